@@ -48,6 +48,8 @@ public:
     std::atomic<float> outputLevel { 0.0f };
 
 private:
+    static float processSample (ChannelState&, float x) noexcept;
+
     std::array<std::atomic<float>*, numKnobs> knobParams {};
     std::atomic<float>* onParam = apvts.getRawParameterValue ("on");
     std::array<ChannelState, 2> channels {};

@@ -30,5 +30,97 @@ void Pedal::prepareToPlay (double sampleRate, int)
 void Pedal::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-    juce::ignoreUnused (buffer);
+
+    const auto fuzz = knobParams[0]->load();
+    const auto silt = knobParams[1]->load();
+    const auto starve = knobParams[2]->load();
+    const auto level = knobParams[3]->load();
+    const bool on = onParam->load() >= 0.5f; // NaN is off
+
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), (int) channels.size());
+
+    if (numChannels > 0)
+    {
+        const auto gainTarget = powf (10.0f, ((level * 30.0f) - 24.0f) / 20.0f);
+        const auto thresholdTarget = starve * 0.8f;
+        const auto driveDb = (fuzz * 42.0f) + 16.0f;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto& r = channels[(size_t) ch];
+
+            r.drive.target = powf (10.0f, driveDb / 20.0f);
+
+            if (! (silt == r.lastSilt))
+            {
+                r.lastSilt = silt;
+                const auto fc = powf (5.3333335f, silt) * 60.0f; // 60 Hz to 320 Hz
+
+                for (auto* onePole : { &r.crossoverLow1, &r.crossoverLow2, &r.crossoverHigh1,
+                                       &r.crossoverHigh2, &r.postHighPass })
+                    onePole->setCutoff (fc, r.sampleRate);
+            }
+
+            r.starveThreshold.target = thresholdTarget;
+            r.outputGain.target = gainTarget;
+
+            if (! r.smoothersPrimed)
+            {
+                r.drive.current = r.drive.target;
+                r.starveThreshold.current = thresholdTarget;
+                r.outputGain.current = gainTarget;
+                r.smoothersPrimed = true;
+            }
+
+            auto* data = buffer.getWritePointer (ch);
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const auto out = processSample (r, data[i]);
+
+                if (on)
+                    data[i] = out;
+            }
+        }
+    }
+
+    const auto a = std::abs (channels[0].lastTone);
+    const auto m = (a < 1.0f) ? a : 1.0f; // NaN reads as full scale
+    outputLevel.store (on ? m : 0.0f);
+}
+
+float Pedal::processSample (ChannelState& r, float x) noexcept
+{
+    r.drive.step (r.smoothingCoeff);
+    r.starveThreshold.step (r.smoothingCoeff);
+    r.outputGain.step (r.smoothingCoeff);
+
+    const auto low = r.crossoverLow2.lowPass (r.crossoverLow1.lowPass (x));
+    const auto h = r.crossoverHigh2.highPass (r.crossoverHigh1.highPass (x));
+    const auto driven = h * r.drive.current;
+    const auto th = r.starveThreshold.current;
+
+    // Four sub-samples at four times the rate; only the last one's filtered
+    // value goes on, the others advance the envelope and the anti-alias filters.
+    float y = 0.0f;
+
+    for (int j = 1; j <= 4; ++j)
+    {
+        const auto u = (((driven - r.lastDriven) * (float) j) * 0.25f) + r.lastDriven;
+        r.envelope = r.envelope + ((std::abs (u) - r.envelope) * r.envelopeCoeff);
+
+        const auto t = tanhf ((r.envelope * 0.35f) + u);
+        const auto d = std::abs (t) - th;
+        const auto s = (d > 0.0f) ? tanhf (std::copysign (d / (1.0f - th), t) * 2.5f) : 0.0f;
+
+        y = r.antiAlias[1].process (r.antiAlias[0].process (s));
+    }
+
+    r.lastDriven = driven;
+
+    y = r.postHighPass.highPass (r.dcBlocker.highPass (y));
+    const auto tone = r.toneFilter.process (y);
+    r.lastTone = tone;
+
+    return ((tone * 0.2f) + low) * r.outputGain.current;
 }
