@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "ChannelState.h"
-#include "KnobSpecs.h"
+#include "KnobTable.h"
 
 #include <array>
 #include <atomic>

@@ -23,13 +23,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout Pedal::createParameterLayout
 
     const auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (percentStringFromValue);
 
-    for (const auto& spec : knobSpecs)
+    for (const auto& knob : knobSpecs)
     {
         juce::NormalisableRange<float> range { 0.0f, 1.0f, 0.0f, 1.0f, false };
-        juce::ParameterID id { juce::String (spec.id), 1 };
+        juce::ParameterID id { juce::String (knob.id), 1 };
 
-        layout.add (std::make_unique<juce::AudioParameterFloat> (id, juce::String (spec.name), range,
-                                                                 spec.defaultValue, attributes));
+        layout.add (std::make_unique<juce::AudioParameterFloat> (id, juce::String (knob.name), range,
+                                                                 knob.defaultValue, attributes));
     }
 
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "on", 1 }, "On", true,
