@@ -1,5 +1,7 @@
 #include "Pedal.h"
 
+#include <cmath>
+
 void Pedal::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
@@ -19,5 +21,18 @@ void Pedal::getStateInformation (juce::MemoryBlock& destData)
 void Pedal::setStateInformation (const void* data, int sizeInBytes)
 {
     if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    {
+        auto state = juce::ValueTree::fromXml (*xml);
+
+        // The tree limits a value to the range by comparisons, which a NaN
+        // passes unchanged into the parameter and on to the audio thread.
+        // Such a value counts as missing, so the parameter takes its default.
+        for (auto child : state)
+            if (apvts.getParameter (child.getProperty ("id").toString()) != nullptr
+                && child.hasProperty ("value")
+                && std::isnan ((float) child.getProperty ("value")))
+                child.removeProperty ("value", nullptr);
+
+        apvts.replaceState (state);
+    }
 }
