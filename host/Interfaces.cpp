@@ -31,6 +31,8 @@ DEF_CLASS_IID (IParamValueQueue)
 DEF_CLASS_IID (IUnitInfo)
 DEF_CLASS_IID (IMessage)
 DEF_CLASS_IID (IAttributeList)
+DEF_CLASS_IID (IProcessContextRequirements)
+DEF_CLASS_IID (IMidiMapping)
 }
 }
 
