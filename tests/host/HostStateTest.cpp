@@ -1,0 +1,148 @@
+#include "HostFixture.h"
+
+#include <cstring>
+
+using namespace hostTest;
+
+namespace
+{
+using Bytes = std::vector<uint8>;
+
+std::string param (const std::string& id, const std::string& value)
+{
+    return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
+}
+
+const std::string defaultDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <state>" + param ("fuzz", "0.6499999761581421")
+                                  + param ("level", "0.800000011920929") + param ("on", "1.0") + param ("silt", "0.5")
+                                  + param ("starve", "0.2000000029802322") + "</state>";
+
+// The client's private tree: "JUCEPrivateData" with the boolean property "Bypass".
+Bytes privateData (bool bypassed)
+{
+    Bytes bytes;
+    for (char c : std::string ("JUCEPrivateData"))
+        bytes.push_back ((uint8) c);
+    bytes.insert (bytes.end(), { 0, 1, 1 });
+    for (char c : std::string ("Bypass"))
+        bytes.push_back ((uint8) c);
+    bytes.insert (bytes.end(), { 0, 1, 1, (uint8) (bypassed ? 2 : 3), 0 });
+    return bytes;
+}
+
+Bytes trailer (bool bypassed, uint64 privateSize = 29)
+{
+    Bytes bytes (8, 0);
+    const auto data = privateData (bypassed);
+    bytes.insert (bytes.end(), data.begin(), data.end());
+    for (int i = 0; i < 8; ++i)
+        bytes.push_back ((uint8) (privateSize >> (8 * i)));
+    for (char c : std::string ("JUCEPrivateData"))
+        bytes.push_back ((uint8) c);
+    return bytes;
+}
+
+std::string text (const Bytes& bytes)
+{
+    return std::string (bytes.begin(), bytes.end());
+}
+
+class HostState : public PluginTest
+{
+protected:
+    void expectUntouched (const Bytes& before)
+    {
+        EXPECT_EQ (plugin->getState(), before);
+        EXPECT_EQ (controller().getParamNormalized (fuzzId), 0.25);
+        EXPECT_EQ (controller().getParamNormalized (onId), 0.0);
+    }
+};
+} // namespace
+
+TEST_F (HostState, AfterConstructionTheHostReceives318Bytes)
+{
+    const auto state = plugin->getState();
+    ASSERT_EQ (state.size(), 318u);
+
+    const Bytes header { 0x56, 0x43, 0x32, 0x21, 0xF9, 0x00, 0x00, 0x00 };
+    EXPECT_EQ (Bytes (state.begin(), state.begin() + 8), header);
+    EXPECT_EQ (text (Bytes (state.begin() + 8, state.begin() + 257)), defaultDocument);
+    EXPECT_EQ (state[257], 0);
+
+    EXPECT_EQ (Bytes (state.begin() + 258, state.end()), trailer (false));
+}
+
+TEST_F (HostState, ChangesThroughTheControllerWhileStoppedAreSaved)
+{
+    plugin->setParameter (fuzzId, 0.25);
+    plugin->setParameter (onId, 0.0);
+    plugin->setParameter (bypassId, 1.0);
+
+    const auto state = text (plugin->getState());
+    EXPECT_NE (state.find (param ("fuzz", "0.25") + param ("level", "0.800000011920929") + param ("on", "0.0")),
+               std::string::npos);
+    EXPECT_EQ (state.substr (state.size() - 60), text (trailer (true)));
+}
+
+TEST_F (HostState, ASavedStreamRestoresToTheSameBytes)
+{
+    plugin->setParameter (starveId, 0.75);
+    plugin->setParameter (onId, 0.0);
+    plugin->setParameter (bypassId, 1.0);
+    const auto saved = plugin->getState();
+
+    host::HostContext otherContext;
+    host::PluginInstance other (module(), otherContext);
+    ASSERT_TRUE (other.isValid());
+    EXPECT_EQ (other.setState (saved), kResultOk);
+
+    EXPECT_EQ (other.getState(), saved);
+    EXPECT_EQ (other.getController()->getParamNormalized (starveId), 0.75);
+    EXPECT_EQ (other.getController()->getParamNormalized (onId), 0.0);
+    EXPECT_EQ (other.getController()->getParamNormalized (bypassId), 1.0);
+}
+
+TEST_F (HostState, AStreamWithoutTrailerReachesTheProcessorWhole)
+{
+    const auto document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <state>" + param ("level", "0.5") + "</state>";
+    Bytes blob { 0x56, 0x43, 0x32, 0x21, (uint8) document.size(), 0, 0, 0 };
+    blob.insert (blob.end(), document.begin(), document.end());
+    blob.push_back (0);
+
+    EXPECT_EQ (plugin->setState (blob), kResultOk);
+    EXPECT_EQ (controller().getParamNormalized (levelId), 0.5);
+    EXPECT_EQ (controller().getParamNormalized (fuzzId), (double) 0.65f);
+}
+
+TEST_F (HostState, StreamsThatLeaveNoStateNeverReachTheProcessor)
+{
+    plugin->setParameter (fuzzId, 0.25);
+    plugin->setParameter (onId, 0.0);
+    const auto before = plugin->getState();
+
+    {
+        SCOPED_TRACE ("the trailer alone");
+        plugin->setState (trailer (false));
+        expectUntouched (before);
+    }
+
+    {
+        // A stream of the state at defaults whose private-data size also covers the blob.
+        SCOPED_TRACE ("a trailer that leaves 0 bytes");
+        Bytes stream { 0x56, 0x43, 0x32, 0x21, 0xF9, 0x00, 0x00, 0x00 };
+        stream.insert (stream.end(), defaultDocument.begin(), defaultDocument.end());
+        stream.push_back (0);
+        const auto privateSize = stream.size() + 60 - 31;
+        const auto longTrailer = trailer (false, privateSize);
+        stream.insert (stream.end(), longTrailer.begin(), longTrailer.end());
+        ASSERT_EQ (stream.size() - privateSize - 31, 0u);
+        plugin->setState (stream);
+        expectUntouched (before);
+    }
+
+    {
+        SCOPED_TRACE ("an empty stream");
+        EXPECT_NE (plugin->setState ({}), kResultOk);
+        expectUntouched (before);
+    }
+}
