@@ -313,10 +313,6 @@ void drawIndicator (cairo_t* cr)
     cairo_set_source (cr, lens);
     cairo_fill (cr);
     cairo_pattern_destroy (lens);
-
-    cairo_arc (cr, cx - 1.6, cy - 2.0, 1.3, 0, 2 * M_PI);
-    cairo_set_source_rgba (cr, 1, 0.85, 0.8, 0.18);
-    cairo_fill (cr);
 }
 
 void hexagon (cairo_t* cr, double cx, double cy, double cornerRadius)
