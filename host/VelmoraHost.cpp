@@ -3,6 +3,7 @@
 
 #include "MemoryStream.h"
 #include "PluginInstance.h"
+#include "ScreenshotCommand.h"
 #include "TestSignal.h"
 #include "WavFile.h"
 
@@ -19,7 +20,8 @@ namespace
 void usage()
 {
     std::puts ("usage: velmora-host info   [--bundle PATH]\n"
-               "       velmora-host render [--bundle PATH] [--out DIR] [--seconds S] [--rate HZ] [--block N]");
+               "       velmora-host render [--bundle PATH] [--out DIR] [--seconds S] [--rate HZ] [--block N]\n"
+               "       velmora-host screenshot [--bundle PATH] [--out FILE] [--off]");
 }
 
 struct Options
@@ -159,6 +161,9 @@ int render (const VstModule& module, const Options& options)
 
 int main (int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp (argv[1], "screenshot") == 0)
+        return screenshotCommand (argc, argv);
+
     Options options;
     if (! parse (argc, argv, options) || (options.command != "info" && options.command != "render"))
     {

@@ -11,6 +11,8 @@ packages=(
     libfreetype-dev libfontconfig1-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth
+    libxtst-dev
+    libcairo2-dev fonts-dejavu-core
 )
 
 missing=()
