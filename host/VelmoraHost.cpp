@@ -1,6 +1,8 @@
 // velmora-host: loads the built Velmora.vst3 the way a DAW does and shows what
-// a DAW would see, or renders a generated signal through it.
+// a DAW would see, or renders a generated signal through it at several knob
+// settings.
 
+#include "DirectRender.h"
 #include "MemoryStream.h"
 #include "PluginInstance.h"
 #include "ScreenshotCommand.h"
@@ -109,7 +111,7 @@ int showInfo (const VstModule& module)
     return 0;
 }
 
-void printLevels (const char* name, const std::vector<std::vector<float>>& channels)
+void printLevels (const std::string& name, const std::vector<std::vector<float>>& channels, const char* level)
 {
     double peak = 0.0, sumSquares = 0.0;
     size_t count = 0;
@@ -124,38 +126,89 @@ void printLevels (const char* name, const std::vector<std::vector<float>>& chann
     }
 
     const auto rms = count > 0 ? std::sqrt (sumSquares / (double) count) : 0.0;
-    std::printf ("  %-16s peak %7.2f dBFS   rms %7.2f dBFS\n", name, 20.0 * std::log10 (peak + 1e-30),
-                 20.0 * std::log10 (rms + 1e-30));
+    std::printf ("  %-14s peak %7.2f dBFS   rms %7.2f dBFS   level %s\n", name.c_str(),
+                 20.0 * std::log10 (peak + 1e-30), 20.0 * std::log10 (rms + 1e-30), level);
 }
 
-int render (const VstModule& module, const Options& options)
+bool sameBits (const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b)
+{
+    if (a.size() != b.size())
+        return false;
+
+    for (size_t ch = 0; ch < a.size(); ++ch)
+        if (a[ch].size() != b[ch].size() || std::memcmp (a[ch].data(), b[ch].data(), a[ch].size() * sizeof (float)) != 0)
+            return false;
+
+    return true;
+}
+
+// One fresh instance per setting, so that no setting starts from another's
+// filter states. The knobs reach the module with the first block.
+bool renderThroughModule (const VstModule& module, const Options& options, const KnobSetting& setting,
+                          const std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output)
 {
     HostContext context;
     PluginInstance plugin (module, context);
     if (! plugin.isValid() || ! plugin.setBusArrangements (Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo)
         || ! plugin.start (options.rate, options.block))
-    {
-        std::fputs ("could not set the plug-in up for stereo processing\n", stderr);
-        return 1;
-    }
+        return false;
 
+    ParameterChanges changes;
+    for (const auto& value : setting.values)
+        changes.set (value.parameter.hostId, value.normalized);
+
+    output = plugin.render (input, options.block, &changes);
+    return true;
+}
+
+int render (const VstModule& module, const Options& options)
+{
     mkdir (options.outDir.c_str(), 0755);
     const auto dry = pluckedStrings (options.rate, options.seconds);
-    const auto processed = plugin.render (dry, options.block);
-
     const auto dryPath = options.outDir + "/dry.wav";
-    const auto processedPath = options.outDir + "/processed.wav";
-    if (! writeWav (dryPath, dry, options.rate) || ! writeWav (processedPath, processed, options.rate))
+    if (! writeWav (dryPath, dry, options.rate))
     {
         std::fprintf (stderr, "could not write into %s\n", options.outDir.c_str());
         return 1;
     }
 
-    std::printf ("rendered %.2f s at %d Hz in blocks of %d into %s\n", options.seconds, options.rate, options.block,
+    std::printf ("rendering %.2f s at %d Hz in blocks of %d into %s\n", options.seconds, options.rate, options.block,
                  options.outDir.c_str());
-    printLevels ("dry.wav", dry);
-    printLevels ("processed.wav", processed);
-    return 0;
+    printLevels ("dry.wav", dry, "-");
+
+    // The published level does not travel through VST3, so the same input
+    // also runs through Pedal directly; the two renders must agree to the bit.
+    int mismatches = 0;
+    for (const auto& setting : contrastingSettings())
+    {
+        std::vector<std::vector<float>> processed;
+        if (! renderThroughModule (module, options, setting, dry, processed))
+        {
+            std::fputs ("could not set the plug-in up for stereo processing\n", stderr);
+            return 1;
+        }
+
+        const auto direct = renderThroughPedal (dry, options.rate, options.block, setting.values);
+        const auto fileName = setting.name + ".wav";
+        if (! writeWav (options.outDir + "/" + fileName, processed, options.rate))
+        {
+            std::fprintf (stderr, "could not write into %s\n", options.outDir.c_str());
+            return 1;
+        }
+
+        char level[64];
+        std::snprintf (level, sizeof (level), "%.6g", (double) direct.outputLevel);
+        if (! sameBits (processed, direct.output))
+        {
+            std::snprintf (level, sizeof (level), "%.6g (direct render differs from the module's)",
+                           (double) direct.outputLevel);
+            ++mismatches;
+        }
+
+        printLevels (fileName, processed, level);
+    }
+
+    return mismatches == 0 ? 0 : 1;
 }
 } // namespace
 

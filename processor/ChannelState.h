@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <math.h>
 
 // The per-channel memory of the fuzz chain. Plain records held by value: the
@@ -119,4 +120,16 @@ struct ChannelState
     Biquad antiAlias[2];
 
     bool smoothersPrimed = false;
+
+    // Sets every coefficient that follows from the rate alone. Warm signal
+    // states are kept; the anti-alias states are cleared, and the next block
+    // snaps the smoothers and recomputes the silt one-poles.
+    void prepare (float fs) noexcept;
+
+    // False once a NaN or infinity has reached a state or smoother, after
+    // which the record could never produce a finite sample again.
+    bool isSound() const noexcept;
+
+    // The record as a prepare at its current rate leaves a fresh one.
+    void restart() noexcept;
 };

@@ -48,7 +48,8 @@ public:
     std::atomic<float> outputLevel { 0.0f };
 
 private:
-    static float processSample (ChannelState&, float x) noexcept;
+    static constexpr int chunkSize = 16;
+    static void processChunk (ChannelState&, float* data, int numSamples, bool on) noexcept;
 
     std::array<std::atomic<float>*, numKnobs> knobParams {};
     std::atomic<float>* onParam = apvts.getRawParameterValue ("on");

@@ -2,29 +2,8 @@
 
 void Pedal::prepareToPlay (double sampleRate, int)
 {
-    const auto fs = (float) sampleRate;
-    const auto envelopeCoeff = 1.0f - expf (-1.0f / ((fs * 0.01f) * 4.0f));
-    const auto smoothingCoeff = 1.0f - expf (-1.0f / (fs * 0.02f));
-
-    // 0.45 fs expressed at the fourfold rate: 0.225 pi whatever the rate.
-    const auto w = ((fs * 0.45f) * 6.2831855f) / (fs * 4.0f);
-
     for (auto& r : channels)
-    {
-        r.sampleRate = fs;
-        r.envelopeCoeff = envelopeCoeff;
-        r.smoothingCoeff = smoothingCoeff;
-
-        // Twice the Q values of a fourth-order Butterworth's two sections.
-        r.antiAlias[0].setLowPass (w, 1.0824f);
-        r.antiAlias[1].setLowPass (w, 2.6132f);
-
-        r.dcBlocker.setCutoff (30.0f, fs);
-        r.toneFilter.setCutoff (juce::jmin (fs * 0.45f, 2600.0f), fs);
-
-        r.smoothersPrimed = false;
-        r.lastSilt = -1.0f;
-    }
+        r.prepare ((float) sampleRate);
 }
 
 void Pedal::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -73,54 +52,88 @@ void Pedal::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
             }
 
             auto* data = buffer.getWritePointer (ch);
+            const auto numSamples = buffer.getNumSamples();
 
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                const auto out = processSample (r, data[i]);
-
-                if (on)
-                    data[i] = out;
-            }
+            for (int start = 0; start < numSamples; start += chunkSize)
+                processChunk (r, data + start, juce::jmin (chunkSize, numSamples - start), on);
         }
     }
 
+    // The level reports this block's last tone sample, poisoned or not; a
+    // restart only decides what the next block starts from.
     const auto a = std::abs (channels[0].lastTone);
     const auto m = (a < 1.0f) ? a : 1.0f; // NaN reads as full scale
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        if (! channels[(size_t) ch].isSound())
+            channels[(size_t) ch].restart();
+
     outputLevel.store (on ? m : 0.0f);
 }
 
-float Pedal::processSample (ChannelState& r, float x) noexcept
+// The chain runs in stages over a short chunk of samples rather than one
+// sample at a time. The saturations are by far the costliest steps and none
+// of them feeds the envelope or the interpolation, so gathering them lets the
+// processor overlap dozens of independent tanhf calls. Each state still sees
+// exactly the sequence of operations of the per-sample chain, so every bit
+// of the output is the same.
+void Pedal::processChunk (ChannelState& r, float* data, int numSamples, bool on) noexcept
 {
-    r.drive.step (r.smoothingCoeff);
-    r.starveThreshold.step (r.smoothingCoeff);
-    r.outputGain.step (r.smoothingCoeff);
+    float low[chunkSize], threshold[chunkSize], gain[chunkSize];
+    float saturated[chunkSize * 4];
 
-    const auto low = r.crossoverLow2.lowPass (r.crossoverLow1.lowPass (x));
-    const auto h = r.crossoverHigh2.highPass (r.crossoverHigh1.highPass (x));
-    const auto driven = h * r.drive.current;
-    const auto th = r.starveThreshold.current;
-
-    // Four sub-samples at four times the rate; only the last one's filtered
-    // value goes on, the others advance the envelope and the anti-alias filters.
-    float y = 0.0f;
-
-    for (int j = 1; j <= 4; ++j)
+    // Smoothers, crossover, drive, and the four interpolated sub-samples with
+    // their envelope: everything up to the first saturation's argument.
+    for (int i = 0; i < numSamples; ++i)
     {
-        const auto u = (((driven - r.lastDriven) * (float) j) * 0.25f) + r.lastDriven;
-        r.envelope = r.envelope + ((std::abs (u) - r.envelope) * r.envelopeCoeff);
+        r.drive.step (r.smoothingCoeff);
+        r.starveThreshold.step (r.smoothingCoeff);
+        r.outputGain.step (r.smoothingCoeff);
 
-        const auto t = tanhf ((r.envelope * 0.35f) + u);
-        const auto d = std::abs (t) - th;
-        const auto s = (d > 0.0f) ? tanhf (std::copysign (d / (1.0f - th), t) * 2.5f) : 0.0f;
+        const auto x = data[i];
+        low[i] = r.crossoverLow2.lowPass (r.crossoverLow1.lowPass (x));
+        const auto h = r.crossoverHigh2.highPass (r.crossoverHigh1.highPass (x));
+        const auto driven = h * r.drive.current;
 
-        y = r.antiAlias[1].process (r.antiAlias[0].process (s));
+        // The fourth point comes from the formula too, not from driven.
+        for (int j = 1; j <= 4; ++j)
+        {
+            const auto u = (((driven - r.lastDriven) * (float) j) * 0.25f) + r.lastDriven;
+            r.envelope = r.envelope + ((std::abs (u) - r.envelope) * r.envelopeCoeff);
+            saturated[i * 4 + j - 1] = (r.envelope * 0.35f) + u;
+        }
+
+        r.lastDriven = driven;
+        threshold[i] = r.starveThreshold.current;
+        gain[i] = r.outputGain.current;
     }
 
-    r.lastDriven = driven;
+    for (int k = 0; k < numSamples * 4; ++k)
+        saturated[k] = tanhf (saturated[k]);
 
-    y = r.postHighPass.highPass (r.dcBlocker.highPass (y));
-    const auto tone = r.toneFilter.process (y);
-    r.lastTone = tone;
+    // Dead zone and second saturation; a NaN d fails the strict test too.
+    for (int k = 0; k < numSamples * 4; ++k)
+    {
+        const auto t = saturated[k];
+        const auto th = threshold[k / 4];
+        const auto d = std::abs (t) - th;
+        saturated[k] = (d > 0.0f) ? tanhf (std::copysign (d / (1.0f - th), t) * 2.5f) : 0.0f;
+    }
 
-    return ((tone * 0.2f) + low) * r.outputGain.current;
+    // Anti-alias filters at the fourfold rate, keeping every fourth result,
+    // then the post filters, the tone filter and the mix.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float y = 0.0f;
+
+        for (int j = 0; j < 4; ++j)
+            y = r.antiAlias[1].process (r.antiAlias[0].process (saturated[i * 4 + j]));
+
+        y = r.postHighPass.highPass (r.dcBlocker.highPass (y));
+        const auto tone = r.toneFilter.process (y);
+        r.lastTone = tone;
+
+        if (on)
+            data[i] = ((tone * 0.2f) + low[i]) * gain[i];
+    }
 }

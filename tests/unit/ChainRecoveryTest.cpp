@@ -1,0 +1,150 @@
+#include "ChainTestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace chaintest;
+
+namespace
+{
+const float notANumber = std::numeric_limits<float>::quiet_NaN();
+const float infinity = std::numeric_limits<float>::infinity();
+
+bool allFinite (const Channels& channels)
+{
+    for (const auto& channel : channels)
+        for (auto s : channel)
+            if (! std::isfinite (s))
+                return false;
+    return true;
+}
+
+// A pedal with some history, so that a restart is visible as a change.
+struct WarmPedal : public ::testing::Test
+{
+    WarmPedal()
+    {
+        pedal.prepareToPlay (44100.0, 256);
+        setKnobs (pedal, {});
+        auto warmUp = stereoNoise (700, 11);
+        processInBlocks (pedal, warmUp, 256);
+    }
+
+    // After the poisoned block both records are as a prepare leaves fresh
+    // ones, and normal input gives exactly what a fresh pedal gives.
+    void expectRecoveredLikeAFreshPedal (const Knobs& knobs = {})
+    {
+        Pedal fresh;
+        fresh.prepareToPlay (44100.0, 256);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            EXPECT_TRUE (sameRecord (PedalInspector::channelsOf (pedal)[ch], PedalInspector::channelsOf (fresh)[ch]))
+                << "channel " << ch << " not restarted";
+
+        setKnobs (fresh, knobs);
+        setKnobs (pedal, knobs);
+
+        auto expected = stereoNoise (600, 12);
+        auto actual = expected;
+        processInBlocks (fresh, expected, 256);
+        processInBlocks (pedal, actual, 256);
+
+        EXPECT_TRUE (allFinite (actual));
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_TRUE (sameBits (actual[ch], expected[ch])) << "channel " << ch;
+            EXPECT_TRUE (sameRecord (PedalInspector::channelsOf (pedal)[ch], PedalInspector::channelsOf (fresh)[ch]));
+        }
+        EXPECT_EQ (pedal.outputLevel.load(), fresh.outputLevel.load());
+    }
+
+    Pedal pedal;
+};
+} // namespace
+
+// One non-finite or overflowing input sample (1e36 overflows the
+// interpolation at default fuzz) leaves a NaN in the chain's memory; the
+// block after it is clean again. The poisoned block publishes the level of
+// its last tone sample as usual.
+TEST_F (WarmPedal, RecoversFromAPoisonedInputSample)
+{
+    for (float poison : { notANumber, infinity, -infinity, 1.0e36f, -1.0e36f })
+    {
+        SCOPED_TRACE (poison);
+        auto signal = stereoNoise (256, 13);
+        signal[0][100] = poison;
+        signal[1][255] = poison;
+        processInBlocks (pedal, signal, 256);
+
+        const auto level = pedal.outputLevel.load();
+        EXPECT_TRUE (level >= 0.0f && level <= 1.0f);
+        expectRecoveredLikeAFreshPedal();
+    }
+}
+
+// A host can send NaN for any knob. NaN fuzz or starve gives no NaN output
+// at all, yet would silence the fuzz path for ever; NaN silt or level
+// spoils the block's output. Either way the next finite block is normal.
+TEST_F (WarmPedal, RecoversFromANotANumberKnob)
+{
+    for (int knob = 0; knob < 4; ++knob)
+    {
+        SCOPED_TRACE (knobSpecs[knob].id);
+        Knobs knobs;
+        float* values[] { &knobs.fuzz, &knobs.silt, &knobs.starve, &knobs.level };
+        *values[knob] = notANumber;
+        setKnobs (pedal, knobs);
+
+        auto signal = stereoNoise (256, 14);
+        processInBlocks (pedal, signal, 256);
+
+        // NaN silt reaches the tone filter, whose NaN reads as full scale.
+        if (knob == 1)
+            EXPECT_EQ (pedal.outputLevel.load(), 1.0f);
+
+        expectRecoveredLikeAFreshPedal();
+    }
+}
+
+// A NaN knob that arrives with an empty block primes the smoothers with it;
+// that too is cleared before the next block.
+TEST_F (WarmPedal, RecoversWhenAnEmptyBlockPrimesWithNotANumber)
+{
+    pedal.prepareToPlay (44100.0, 256);
+    setKnobs (pedal, { 0.65f, 0.5f, 0.2f, notANumber, 1.0f });
+    processEmptyBlock (pedal);
+
+    expectRecoveredLikeAFreshPedal();
+}
+
+// Only the poisoned record restarts; the other carries on untouched, and
+// a NaN level knob leaves the published level to the (finite) tone path.
+TEST_F (WarmPedal, RestartIsPerChannel)
+{
+    Pedal twin;
+    twin.prepareToPlay (44100.0, 256);
+    setKnobs (twin, {});
+    auto warmUp = stereoNoise (700, 11);
+    processInBlocks (twin, warmUp, 256);
+
+    auto clean = stereoNoise (256, 15);
+    auto poisoned = clean;
+    poisoned[1][10] = notANumber;
+    processInBlocks (twin, clean, 256);
+    processInBlocks (pedal, poisoned, 256);
+
+    const auto& channels = PedalInspector::channelsOf (pedal);
+    EXPECT_TRUE (sameBits (poisoned[0], clean[0]));
+    EXPECT_TRUE (sameRecord (channels[0], PedalInspector::channelsOf (twin)[0]));
+    EXPECT_FALSE (channels[1].smoothersPrimed);
+    EXPECT_EQ (channels[1].envelope, 0.0f);
+    EXPECT_EQ (pedal.outputLevel.load(), twin.outputLevel.load());
+
+    setKnobs (twin, { 0.65f, 0.5f, 0.2f, notANumber, 1.0f });
+    auto block = stereoNoise (256, 16);
+    processInBlocks (twin, block, 256);
+    EXPECT_FALSE (allFinite (block));
+    EXPECT_TRUE (std::isfinite (twin.outputLevel.load()));
+    EXPECT_LT (twin.outputLevel.load(), 1.0f);
+}
