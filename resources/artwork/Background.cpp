@@ -289,18 +289,12 @@ void drawIndicator (cairo_t* cr)
     addStop (bezel, 0.0, { 205, 203, 198 });
     addStop (bezel, 0.5, { 140, 138, 134 });
     addStop (bezel, 1.0, { 72, 70, 68 });
-    cairo_arc (cr, cx, cy, 9.75, 0, 2 * M_PI);
-    cairo_set_source (cr, bezel);
-    cairo_fill (cr);
-    cairo_pattern_destroy (bezel);
+    fillCircle (cr, cx, cy, 9.75, bezel);
 
     auto* inner = cairo_pattern_create_linear (cx - 8, cy - 8, cx + 8, cy + 8);
     addStop (inner, 0.0, { 88, 86, 84 });
     addStop (inner, 1.0, { 190, 188, 182 });
-    cairo_arc (cr, cx, cy, 7.9, 0, 2 * M_PI);
-    cairo_set_source (cr, inner);
-    cairo_fill (cr);
-    cairo_pattern_destroy (inner);
+    fillCircle (cr, cx, cy, 7.9, inner);
 
     cairo_arc (cr, cx, cy, 6.6, 0, 2 * M_PI);
     setColour (cr, { 20, 14, 12 });
@@ -309,10 +303,7 @@ void drawIndicator (cairo_t* cr)
     auto* lens = cairo_pattern_create_linear (cx - 5.5, cy - 5.5, cx + 5.5, cy + 5.5);
     addStop (lens, 0.0, { 82, 13, 11 });
     addStop (lens, 1.0, { 60, 10, 10 });
-    cairo_arc (cr, cx, cy, 5.5, 0, 2 * M_PI);
-    cairo_set_source (cr, lens);
-    cairo_fill (cr);
-    cairo_pattern_destroy (lens);
+    fillCircle (cr, cx, cy, 5.5, lens);
 }
 
 void hexagon (cairo_t* cr, double cx, double cy, double cornerRadius)
@@ -336,10 +327,7 @@ void drawFootswitch (cairo_t* cr)
     addStop (plate, 0.0, { 150, 138, 122 });
     addStop (plate, 0.5, { 108, 98, 88 });
     addStop (plate, 1.0, { 64, 58, 52 });
-    cairo_arc (cr, cx, cy, 29, 0, 2 * M_PI);
-    cairo_set_source (cr, plate);
-    cairo_fill (cr);
-    cairo_pattern_destroy (plate);
+    fillCircle (cr, cx, cy, 29, plate);
 
     Random random (31);
     cairo_set_line_width (cr, 0.35);
@@ -389,10 +377,7 @@ void drawFootswitch (cairo_t* cr)
     addStop (dome, 0.35, { 196, 196, 192 });
     addStop (dome, 0.8, { 120, 120, 118 });
     addStop (dome, 1.0, { 70, 70, 70 });
-    cairo_arc (cr, cx, cy, 15.25, 0, 2 * M_PI);
-    cairo_set_source (cr, dome);
-    cairo_fill (cr);
-    cairo_pattern_destroy (dome);
+    fillCircle (cr, cx, cy, 15.25, dome);
 
     cairo_arc (cr, cx, cy, 14.6, M_PI * 0.1, M_PI * 0.9);
     cairo_set_source_rgba (cr, 1, 1, 1, 0.25);

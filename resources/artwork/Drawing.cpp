@@ -16,6 +16,14 @@ void addStop (cairo_pattern_t* pattern, double offset, Rgb c, double alpha)
     cairo_pattern_add_color_stop_rgba (pattern, offset, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
 }
 
+void fillCircle (cairo_t* cr, double cx, double cy, double radius, cairo_pattern_t* adoptedPattern)
+{
+    cairo_arc (cr, cx, cy, radius, 0, 2 * M_PI);
+    cairo_set_source (cr, adoptedPattern);
+    cairo_fill (cr);
+    cairo_pattern_destroy (adoptedPattern);
+}
+
 void softDisc (cairo_t* cr, double cx, double cy, double inner, double outer, double alpha)
 {
     auto* shade = cairo_pattern_create_radial (cx, cy, inner, cx, cy, outer);

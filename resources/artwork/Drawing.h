@@ -13,6 +13,9 @@ struct Rgb
 void setColour (cairo_t*, Rgb, double alpha = 1.0);
 void addStop (cairo_pattern_t*, double offset, Rgb, double alpha = 1.0);
 
+// Fills a circle with a gradient and lets the gradient go.
+void fillCircle (cairo_t*, double cx, double cy, double radius, cairo_pattern_t* adoptedPattern);
+
 // A soft round shadow: full alpha up to `inner`, gone at `outer`.
 void softDisc (cairo_t*, double cx, double cy, double inner, double outer, double alpha);
 

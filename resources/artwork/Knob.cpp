@@ -17,10 +17,7 @@ void drawRim (cairo_t* cr)
     addStop (body, 0.0, { 34, 31, 31 });
     addStop (body, 0.5, { 20, 18, 18 });
     addStop (body, 1.0, { 12, 11, 11 });
-    cairo_arc (cr, centre, centre, discRadius, 0, 2 * M_PI);
-    cairo_set_source (cr, body);
-    cairo_fill (cr);
-    cairo_pattern_destroy (body);
+    fillCircle (cr, centre, centre, discRadius, body);
 
     // Knurled grip: the notches sit between the twelve-o'clock pointer and
     // its neighbours, so the pointer never lands on one.
@@ -67,10 +64,7 @@ void drawCap (cairo_t* cr)
     auto* cap = cairo_pattern_create_radial (centre, centre, 0, centre, centre, capRadius);
     addStop (cap, 0.0, { 64, 62, 62 });
     addStop (cap, 1.0, { 39, 38, 38 });
-    cairo_arc (cr, centre, centre, capRadius, 0, 2 * M_PI);
-    cairo_set_source (cr, cap);
-    cairo_fill (cr);
-    cairo_pattern_destroy (cap);
+    fillCircle (cr, centre, centre, capRadius, cap);
 
     // Turned-metal rings, barely there.
     Random random (7);
