@@ -1,0 +1,29 @@
+#pragma once
+
+#include "KnobTable.h"
+
+#include <pluginterfaces/vst/vsttypes.h>
+
+#include <array>
+#include <optional>
+
+namespace vst3guard
+{
+struct HostParameterDefault
+{
+    Steinberg::Vst::ParamID id;
+    double value; // on the host's 0 to 1 scale
+};
+
+// The parameters the host knows, by host id: the pedal's five and the
+// framework's "Bypass". Built on first use, which allocates: not on the
+// audio thread.
+const std::array<HostParameterDefault, numKnobs + 2>& hostParameterDefaults();
+
+std::optional<double> defaultForHostParameter (Steinberg::Vst::ParamID);
+
+// A value from the host as the parameter may take it: a NaN, which has no
+// nearer end of the range, reads as the parameter's default; anything else
+// is limited to the range, as the framework limits its own parameters.
+double takeableValue (double value, double defaultValue) noexcept;
+} // namespace vst3guard

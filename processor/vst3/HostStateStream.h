@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Vst3Guard.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vst3guard
+{
+// The largest stream the framework's client reads whole from a stream that
+// knows its size; a state stream beyond it is refused.
+inline constexpr size_t largestStateStream = 100 * 1024 * 1024;
+
+// Everything the host's stream holds, read from its start, or nothing when
+// the stream cannot be rewound or holds more than largestStateStream.
+std::optional<std::vector<uint8_t>> readWholeStream (IBStream&);
+
+// Makes the host's state what the framework's client can read safely. The
+// client ends the stream with its own trailer: 8 zero bytes, private data of
+// L bytes, L as a 64-bit integer and the marker "JUCEPrivateData". Returns
+// false (refuse the whole stream) when the trailer claims more than lies
+// before it. Private data other than the 29-byte tree that this module writes
+// (one boolean "Bypass") is dropped, so the framework never parses it; the
+// rest of the state is kept.
+bool makeStateReadable (std::vector<uint8_t>& bytes);
+
+// A finished state, handed to the framework as a stream that knows its size.
+class StateStream final : public IBStream, public ISizeableStream
+{
+public:
+    explicit StateStream (const std::vector<uint8_t>& bytesIn) : bytes (bytesIn) {}
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
+    uint32 PLUGIN_API addRef() override  { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override;
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override;
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override;
+    tresult PLUGIN_API tell (int64* pos) override;
+
+    tresult PLUGIN_API getStreamSize (int64& size) override;
+    tresult PLUGIN_API setStreamSize (int64 size) override;
+
+private:
+    const std::vector<uint8_t>& bytes;
+    int64 position = 0;
+};
+} // namespace vst3guard
