@@ -33,6 +33,11 @@ DEF_CLASS_IID (IMessage)
 DEF_CLASS_IID (IAttributeList)
 DEF_CLASS_IID (IProcessContextRequirements)
 DEF_CLASS_IID (IMidiMapping)
+DEF_CLASS_IID (IEditController2)
+namespace ChannelContext
+{
+DEF_CLASS_IID (IInfoListener)
+}
 }
 }
 

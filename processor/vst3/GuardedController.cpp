@@ -40,6 +40,15 @@ tresult PLUGIN_API GuardedController::queryInterface (const TUID iid, void** obj
     return controller->queryInterface (iid, obj);
 }
 
+tresult PLUGIN_API GuardedController::getParameterInfo (int32 index, Vst::ParameterInfo& info)
+{
+    // The framework's parameter list throws for an index it does not hold.
+    if (index < 0 || index >= controller->getParameterCount())
+        return kResultFalse;
+
+    return controller->getParameterInfo (index, info);
+}
+
 tresult PLUGIN_API GuardedController::getParamStringByValue (Vst::ParamID id, Vst::ParamValue value, Vst::String128 text)
 {
     return text != nullptr ? controller->getParamStringByValue (id, value, text) : kInvalidArgument;

@@ -27,10 +27,7 @@ public:
 
     int32 PLUGIN_API getParameterCount() override { return controller->getParameterCount(); }
 
-    tresult PLUGIN_API getParameterInfo (int32 index, Vst::ParameterInfo& info) override
-    {
-        return controller->getParameterInfo (index, info);
-    }
+    tresult PLUGIN_API getParameterInfo (int32 index, Vst::ParameterInfo& info) override;
 
     tresult PLUGIN_API getParamStringByValue (Vst::ParamID id, Vst::ParamValue value, Vst::String128 text) override;
     tresult PLUGIN_API getParamValueByString (Vst::ParamID id, Vst::TChar* text, Vst::ParamValue& value) override;
