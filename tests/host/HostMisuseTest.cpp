@@ -2,6 +2,7 @@
 #include "TestSignal.h"
 
 #include <climits>
+#include <limits>
 #include <cstring>
 
 using namespace hostTest;
@@ -257,4 +258,51 @@ TEST_F (PluginMisuse, EveryInterfaceLeadsBackToTheSameObject)
                      { &Vst::IEditController2::iid.toTUID(), &Vst::IUnitInfo::iid.toTUID(),
                        &Vst::IConnectionPoint::iid.toTUID(), &Vst::IMidiMapping::iid.toTUID(),
                        &Vst::ChannelContext::IInfoListener::iid.toTUID() });
+}
+
+// A rate the chain cannot serve would leave it producing NaN or runaway
+// output; the set-up is refused and the previous rate stays in force, even
+// for a host that activates and processes regardless.
+TEST_F (PluginMisuse, ImpossibleRatesKeepThePreviousSetUp)
+{
+    const auto input = host::pluckedStrings (48000, 0.25);
+
+    host::HostContext referenceContext;
+    host::PluginInstance reference (module(), referenceContext);
+    ASSERT_TRUE (reference.start (48000.0, 256));
+    const auto expected = reference.render (input, 256);
+
+    struct Case
+    {
+        const char* name;
+        double sampleRate;
+        tresult answer;
+    };
+
+    const Case cases[] {
+        { "zero", 0.0, kInvalidArgument },
+        { "not a number", std::numeric_limits<double>::quiet_NaN(), kInvalidArgument },
+        { "infinity", std::numeric_limits<double>::infinity(), kInvalidArgument },
+        { "negative", -48000.0, kInvalidArgument },
+        { "1 Hz", 1.0, kResultFalse },
+        { "below the crossover's reach", 600.0, kResultFalse },
+        { "far above any audio rate", 1.0e9, kResultFalse },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        host::HostContext context;
+        host::PluginInstance instance (module(), context);
+        ASSERT_TRUE (instance.start (48000.0, 256));
+        instance.stop();
+
+        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, 256, c.sampleRate };
+        EXPECT_EQ (instance.getProcessor()->setupProcessing (setup), c.answer);
+        EXPECT_EQ (instance.getProcessor()->getTailSamples(), 9600u);
+
+        ASSERT_EQ (instance.getComponent()->setActive (true), kResultOk);
+        instance.getProcessor()->setProcessing (true);
+        EXPECT_EQ (instance.render (input, 256), expected) << "processed as at 48 kHz";
+    }
 }
