@@ -1,5 +1,6 @@
 #include "HostFixture.h"
 
+#include <chrono>
 #include <cstring>
 
 using namespace hostTest;
@@ -145,4 +146,153 @@ TEST_F (HostState, StreamsThatLeaveNoStateNeverReachTheProcessor)
         EXPECT_NE (plugin->setState ({}), kResultOk);
         expectUntouched (before);
     }
+}
+
+namespace
+{
+// A host stream around a state blob: the blob, the 8-byte separator, the
+// private data, its size field (normally its length) and the marker.
+Bytes streamOf (const std::string& document, const Bytes& privateBytes, uint64 privateSize)
+{
+    Bytes stream { 0x56, 0x43, 0x32, 0x21, (uint8) document.size(), (uint8) (document.size() >> 8), 0, 0 };
+    stream.insert (stream.end(), document.begin(), document.end());
+    stream.push_back (0);
+    stream.insert (stream.end(), 8, 0);
+    stream.insert (stream.end(), privateBytes.begin(), privateBytes.end());
+    for (int i = 0; i < 8; ++i)
+        stream.push_back ((uint8) (privateSize >> (8 * i)));
+    for (char c : std::string ("JUCEPrivateData"))
+        stream.push_back ((uint8) c);
+    return stream;
+}
+
+Bytes streamOf (const std::string& document, const Bytes& privateBytes)
+{
+    return streamOf (document, privateBytes, privateBytes.size());
+}
+
+const std::string quarterFuzz = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <state>" + param ("fuzz", "0.25") + "</state>";
+
+// A tree in the framework's stream form: a type, no properties, and one
+// child of the same kind, `depth` levels down.
+Bytes nestedTree (int depth)
+{
+    Bytes bytes;
+    for (int level = 0; level < depth; ++level)
+        bytes.insert (bytes.end(), { 'x', 0, 0, 1, (uint8) (level + 1 < depth ? 1 : 0) });
+    return bytes;
+}
+
+class HostileStream : public HostState
+{
+protected:
+    void SetUp() override
+    {
+        HostState::SetUp();
+        plugin->setParameter (fuzzId, 0.75);
+        plugin->setParameter (bypassId, 1.0);
+        before = plugin->getState();
+    }
+
+    Bytes before;
+};
+} // namespace
+
+// A trailer that claims more private data than the stream holds used to send
+// the framework's client reading before the start of the stream.
+TEST_F (HostileStream, ATrailerThatDoesNotFitRefusesTheWholeStream)
+{
+    const auto sound = streamOf (quarterFuzz, privateData (false));
+    const auto fits = (uint64) sound.size() - 31;
+
+    struct Case
+    {
+        const char* name;
+        uint64 privateSize;
+    };
+
+    const Case cases[] {
+        { "one byte more than the stream holds", fits + 1 },
+        { "into the separator", fits + 8 },
+        { "2^32 more", fits + (1ull << 32) },
+        { "the largest size field", ~0ull },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (plugin->setState (streamOf (quarterFuzz, privateData (false), c.privateSize)), kResultFalse);
+        EXPECT_EQ (plugin->getState(), before);
+        EXPECT_EQ (controller().getParamNormalized (fuzzId), 0.75);
+        EXPECT_EQ (controller().getParamNormalized (bypassId), 1.0);
+    }
+
+    {
+        SCOPED_TRACE ("shorter than a trailer");
+        Bytes stream (3, 'x');
+        stream.insert (stream.end(), 8, 0);
+        for (char c : std::string ("JUCEPrivateData"))
+            stream.push_back ((uint8) c);
+        EXPECT_EQ (plugin->setState (stream), kResultFalse);
+        EXPECT_EQ (plugin->getState(), before);
+    }
+}
+
+// Only the private data this module writes is read; anything else in its
+// place is passed over, so Bypass keeps its value while the pedal's own
+// state is still restored.
+TEST_F (HostileStream, PrivateDataOfAnotherFormIsIgnored)
+{
+    auto twoProperties = privateData (false);
+    twoProperties[17] = 2;
+
+    auto bypassAsNumber = privateData (false);
+    bypassAsNumber[27] = 1; // an integer, not a boolean
+
+    auto manyChildren = privateData (false);
+    manyChildren.back() = 4;
+    manyChildren.insert (manyChildren.end(), { 0, 0, 0, 0x80 }); // 2^31 children
+
+    auto manyProperties = privateData (false);
+    manyProperties[16] = 4;
+    manyProperties.insert (manyProperties.begin() + 17, { 0xFF, 0xFF, 0xFF });
+    manyProperties[20] = 0x7F;
+
+    struct Case
+    {
+        const char* name;
+        Bytes privateBytes;
+    };
+
+    const Case cases[] {
+        { "a changed property count", twoProperties },
+        { "a Bypass that is not a boolean", bypassAsNumber },
+        { "2^31 children", manyChildren },
+        { "2^31 - 1 properties", manyProperties },
+        { "children nested 100000 deep", nestedTree (100000) },
+        { "random bytes", Bytes (29, 0xA5) },
+        { "one byte", Bytes (1, 0) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ (plugin->setState (streamOf (quarterFuzz, c.privateBytes)), kResultOk);
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (1));
+
+        EXPECT_EQ (controller().getParamNormalized (fuzzId), 0.25);
+        EXPECT_EQ (controller().getParamNormalized (bypassId), 1.0);
+
+        const auto after = plugin->getState();
+        EXPECT_EQ (Bytes (after.end() - 60, after.end()), trailer (true));
+        plugin->setParameter (fuzzId, 0.75);
+    }
+
+    // The module's own private data is read as ever, and a stream without any still restores.
+    EXPECT_EQ (plugin->setState (streamOf (quarterFuzz, privateData (false))), kResultOk);
+    EXPECT_EQ (controller().getParamNormalized (bypassId), 0.0);
+    plugin->setParameter (bypassId, 1.0);
+    EXPECT_EQ (plugin->setState (streamOf (quarterFuzz, {})), kResultOk);
+    EXPECT_EQ (controller().getParamNormalized (bypassId), 1.0);
 }
