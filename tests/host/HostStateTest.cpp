@@ -296,3 +296,35 @@ TEST_F (HostileStream, PrivateDataOfAnotherFormIsIgnored)
     EXPECT_EQ (plugin->setState (streamOf (quarterFuzz, {})), kResultOk);
     EXPECT_EQ (controller().getParamNormalized (bypassId), 1.0);
 }
+
+namespace
+{
+// A stream that never ends, as a broken host or a damaged file system might hand over.
+class EndlessStream final : public IBStream
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID, void** obj) override { *obj = nullptr; return kNoInterface; }
+    uint32 PLUGIN_API addRef() override  { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        std::memset (buffer, 'x', (size_t) numBytes);
+        *numBytesRead = numBytes;
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API write (void*, int32, int32*) override    { return kResultFalse; }
+    tresult PLUGIN_API seek (int64, int32, int64*) override      { return kResultOk; }
+    tresult PLUGIN_API tell (int64* pos) override                { *pos = 0; return kResultOk; }
+};
+} // namespace
+
+TEST_F (HostileStream, AnEndlessStreamIsReadOnlyUpToTheClientsLimit)
+{
+    EndlessStream endless;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ (component().setState (&endless), kResultFalse);
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (10));
+    EXPECT_EQ (plugin->getState(), before);
+}
