@@ -99,9 +99,11 @@ TEST (ImageKnob, DiscKeepsItsShapeAndTurnsAboutTheCentreOfItsBounds)
 
             const auto disc = paintAndMeasure (knob, 100, 300);
 
-            // Resampling blurs the edge evenly, so the covered area keeps its
-            // centre and size to a hundredth of a pixel; the spans count whole
-            // pixels past half cover and may lose one to the blur.
+            // Resampling blurs the edge evenly: the covered area keeps its
+            // centre and size to about a hundredth of a pixel, well inside
+            // these bounds, while a wrong pivot moves the centre by pixels and
+            // a height-based scale changes the area by more than a third. The
+            // spans count whole pixels past half cover and may lose one.
             EXPECT_NEAR (disc.centreX, expectedX, 0.1);
             EXPECT_NEAR (disc.centreY, expectedY, 0.1);
             EXPECT_NEAR (disc.diameter, source.diameter * scale, 0.25);
