@@ -1,4 +1,6 @@
+#include "ParameterChanges.h"
 #include "PluginInstance.h"
+#include "TestSignal.h"
 #include "ViewWindow.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,7 @@ using Kind = HostContext::EditKind;
 
 namespace
 {
-constexpr Vst::ParamID onId = 0x00000DDF;
+constexpr Vst::ParamID fuzzId = 0x0030244F, onId = 0x00000DDF, bypassId = 0x62797073;
 
 struct PluginView : public testing::Test
 {
@@ -30,18 +32,24 @@ struct PluginView : public testing::Test
         module.reset();
     }
 
-    // Edits of "on" only, collected while the host loop runs until `count` have come.
-    std::vector<HostContext::Edit> runUntilOnEdits (ViewWindow& window, size_t count, int timeoutMs = 5000)
+    // Edits of one parameter, collected while the host loop runs until `count` have come.
+    std::vector<HostContext::Edit> runUntilEdits (ViewWindow& window, Vst::ParamID id, size_t count,
+                                                  int timeoutMs = 5000)
     {
         std::vector<HostContext::Edit> edits;
         window.runLoop().runFor (timeoutMs, [&]
         {
             for (auto& e : context.takeEdits())
-                if (e.kind != Kind::restart && e.id == onId)
+                if (e.kind != Kind::restart && e.id == id)
                     edits.push_back (e);
             return edits.size() >= count;
         });
         return edits;
+    }
+
+    std::vector<HostContext::Edit> runUntilOnEdits (ViewWindow& window, size_t count, int timeoutMs = 5000)
+    {
+        return runUntilEdits (window, onId, count, timeoutMs);
     }
 
     std::unique_ptr<VstModule> module;
@@ -49,8 +57,15 @@ struct PluginView : public testing::Test
     std::unique_ptr<PluginInstance> plugin;
 };
 
-bool isLit (uint32_t rgb)   { return (rgb >> 16) > 200 && ((rgb >> 8) & 0xff) < 150; }
+// The LED is (255, 90, 64); its blue tells it from the magenta that the host's
+// window shows before the plug-in has painted.
+bool isLit (uint32_t rgb)   { return (rgb >> 16) > 200 && ((rgb >> 8) & 0xff) < 150 && (rgb & 0xff) < 150; }
 bool isUnlit (uint32_t rgb) { return (rgb >> 16) < 120 && ((rgb >> 8) & 0xff) < 40; }
+
+bool samePicture (const RgbImage& a, const RgbImage& b)
+{
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
 
 void expectCompleteEdit (const std::vector<HostContext::Edit>& edits, double value)
 {
@@ -120,4 +135,80 @@ TEST_F (PluginView, ClickOnFootswitchInTheRealWindowIsOneHostEdit)
     // Just outside the hit circle: nothing reaches the host.
     ASSERT_TRUE (window.click (150 + 28, 395));
     EXPECT_TRUE (runUntilOnEdits (window, 1, 1000).empty());
+}
+
+// The indicator shows "on" and nothing else: the host's Bypass, whether set
+// on the controller (transport stopped) or sent with audio (playing), leaves
+// the whole window as it was.
+TEST_F (PluginView, BypassLeavesTheIndicatorLit)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (xvfb-run)";
+
+    ASSERT_TRUE (plugin->start (48000.0, 256));
+    ViewWindow window (*plugin->getController());
+    ASSERT_EQ (window.open(), ViewWindow::Result::opened);
+    const auto ledPixel = [&window] { return window.capture().at (152, 336); };
+    ASSERT_TRUE (window.runLoop().runFor (5000, [&] { return isLit (ledPixel()); }));
+    const auto lit = window.capture();
+
+    plugin->setParameter (bypassId, 1.0);
+    EXPECT_EQ (plugin->getController()->getParamNormalized (bypassId), 1.0);
+    window.runLoop().runFor (300); // timer ticks and any asynchronous update
+    EXPECT_TRUE (samePicture (window.capture(), lit)) << "Bypass on the controller changed the window";
+
+    const auto input = host::pluckedStrings (48000, 0.05);
+    host::ParameterChanges changes;
+    changes.set (bypassId, 1.0);
+    EXPECT_EQ (plugin->render (input, 256, &changes), input) << "bypassed audio passes unchanged";
+    window.runLoop().runFor (300);
+    EXPECT_TRUE (samePicture (window.capture(), lit)) << "Bypass with processing changed the window";
+
+    // The picture is a live one: "on" still reaches it while bypassed.
+    plugin->setParameter (onId, 0.0);
+    EXPECT_TRUE (window.runLoop().runFor (5000, [&] { return isUnlit (ledPixel()); }));
+}
+
+// A double click on a knob, through the X server: the press and release of
+// each click open and close a gesture with no value, and the double click
+// brings the default to the host once, in a gesture of its own.
+TEST_F (PluginView, DoubleClickOnAKnobSendsItsDefaultToTheHostOnce)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (xvfb-run)";
+
+    constexpr double fuzzDefault = 0.65f;
+    plugin->setParameter (fuzzId, 0.1);
+    ViewWindow window (*plugin->getController());
+    ASSERT_EQ (window.open(), ViewWindow::Result::opened);
+    ASSERT_TRUE (window.runLoop().runFor (5000, [&] { return isLit (window.capture().at (152, 336)); }));
+    context.takeEdits();
+
+    // Both clicks on the fuzz knob's centre, some 30 ms apart.
+    ASSERT_TRUE (window.click (45, 70));
+    ASSERT_TRUE (window.click (45, 70));
+    auto edits = runUntilEdits (window, fuzzId, 7);
+    const auto late = runUntilEdits (window, fuzzId, 1, 300);
+    edits.insert (edits.end(), late.begin(), late.end());
+
+    int valueGestures = 0;
+    for (size_t at = 0; at < edits.size();)
+    {
+        SCOPED_TRACE (testing::Message() << "edit " << at);
+        ASSERT_EQ (edits[at].kind, Kind::begin);
+        ASSERT_LT (at + 1, edits.size());
+        if (edits[at + 1].kind == Kind::end)
+        {
+            at += 2;
+            continue;
+        }
+        ASSERT_LT (at + 2, edits.size());
+        EXPECT_EQ (edits[at + 1].kind, Kind::perform);
+        EXPECT_EQ (edits[at + 1].value, fuzzDefault);
+        EXPECT_EQ (edits[at + 2].kind, Kind::end);
+        ++valueGestures;
+        at += 3;
+    }
+    EXPECT_EQ (valueGestures, 1);
+    EXPECT_EQ (plugin->getController()->getParamNormalized (fuzzId), fuzzDefault);
 }

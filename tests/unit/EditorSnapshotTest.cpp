@@ -2,8 +2,12 @@
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 using Inspector = PedalEditorInspector;
 
@@ -69,6 +73,98 @@ float pointerAngle (const juce::Image& knob)
     }
     EXPECT_GT (count, 20.0) << "no pointer found";
     return (float) std::atan2 (sumX / count, -sumY / count);
+}
+
+// A picture in floating point, colour premultiplied by alpha, 0 to 255.
+struct Picture
+{
+    struct Pixel
+    {
+        double r = 0, g = 0, b = 0, a = 0;
+    };
+
+    Picture (int w, int h) : width (w), height (h), pixels ((size_t) (w * h)) {}
+    Pixel& at (int x, int y) { return pixels[(size_t) (y * width + x)]; }
+    const Pixel& at (int x, int y) const { return pixels[(size_t) (y * width + x)]; }
+
+    int width, height;
+    std::vector<Pixel> pixels;
+};
+
+// An embedded PNG read by libpng itself, without JUCE's loader or its image cache.
+Picture decodeWithLibpng (const void* data, int size)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (! png_image_begin_read_from_memory (&image, data, (size_t) size))
+        return { 0, 0 };
+
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> samples (PNG_IMAGE_SIZE (image));
+    if (! png_image_finish_read (&image, nullptr, samples.data(), 0, nullptr))
+        return { 0, 0 };
+
+    Picture picture ((int) image.width, (int) image.height);
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+    {
+        const auto* s = samples.data() + i * 4;
+        const auto alpha = s[3] / 255.0;
+        picture.pixels[i] = { s[0] * alpha, s[1] * alpha, s[2] * alpha, (double) s[3] };
+    }
+    return picture;
+}
+
+// Half size: each pixel the mean of a 2 by 2 block. Drawing at exactly one
+// half samples each block at its middle, which is this mean.
+Picture halve (const Picture& source)
+{
+    Picture half (source.width / 2, source.height / 2);
+    for (int y = 0; y < half.height; ++y)
+    {
+        for (int x = 0; x < half.width; ++x)
+        {
+            auto& p = half.at (x, y);
+            for (const auto& s : { source.at (2 * x, 2 * y), source.at (2 * x + 1, 2 * y),
+                                   source.at (2 * x, 2 * y + 1), source.at (2 * x + 1, 2 * y + 1) })
+            {
+                p.r += s.r / 4;
+                p.g += s.g / 4;
+                p.b += s.b / 4;
+                p.a += s.a / 4;
+            }
+        }
+    }
+    return half;
+}
+
+// A square picture turned clockwise on screen by a number of quarter turns
+// about its centre: pixels move, nothing is resampled.
+Picture quarterTurns (const Picture& source, int turns)
+{
+    auto turned = source;
+    const auto last = source.width - 1;
+    for (int t = 0; t < ((turns % 4) + 4) % 4; ++t)
+    {
+        const auto before = turned;
+        for (int y = 0; y < source.height; ++y)
+            for (int x = 0; x < source.width; ++x)
+                turned.at (x, y) = before.at (y, last - x); // what was to the left now stands above
+    }
+    return turned;
+}
+
+void drawOver (Picture& destination, const Picture& source, int left, int top)
+{
+    for (int y = 0; y < source.height; ++y)
+    {
+        for (int x = 0; x < source.width; ++x)
+        {
+            const auto& s = source.at (x, y);
+            auto& d = destination.at (left + x, top + y);
+            const auto keep = 1.0 - s.a / 255.0;
+            d = { s.r + d.r * keep, s.g + d.g * keep, s.b + d.b * keep, s.a + d.a * keep };
+        }
+    }
 }
 } // namespace
 
@@ -138,4 +234,54 @@ TEST (EditorSnapshot, SliderStyleDoesNotChangeTheKnob)
         knob.setSliderStyle (style);
         EXPECT_EQ (countDifferences (snapshot (knob), rotary), 0);
     }
+}
+
+// The face against the artwork files composed here without any of the
+// drawing calls: libpng decodes, a 2 by 2 mean halves, the knobs stand at
+// quarter turns so that turning them moves whole pixels, and each is laid
+// over the background at its centre.
+TEST (EditorSnapshot, OffFaceMatchesTheArtworkComposedIndependently)
+{
+    const auto quarter = juce::MathConstants<float>::halfPi;
+    const struct
+    {
+        float value;
+        int turns;
+    } knobs[numKnobs] { { (2.4f + quarter) / 4.8f, 1 }, // pointer at three o'clock
+                        { 0.5f, 0 },
+                        { (2.4f - quarter) / 4.8f, -1 }, // nine o'clock
+                        { 0.5f, 0 } };
+
+    OpenPedal open (false);
+    for (int i = 0; i < numKnobs; ++i)
+        open.parameter (knobSpecs[i].id).setValueNotifyingHost (knobs[i].value);
+    const auto drawn = snapshot (*open.editor);
+
+    auto expected = halve (decodeWithLibpng (BinaryData::background_png, BinaryData::background_pngSize));
+    ASSERT_EQ (expected.width, 300);
+    ASSERT_EQ (expected.height, 460);
+    const auto knob = halve (decodeWithLibpng (BinaryData::knob_png, BinaryData::knob_pngSize));
+    ASSERT_EQ (knob.width, 60);
+    for (int i = 0; i < numKnobs; ++i)
+        drawOver (expected, quarterTurns (knob, knobs[i].turns), knobSpecs[i].x - 30, knobSpecs[i].y - 30);
+
+    // The renderer works in 8-bit fixed point: the mean rounds to the nearest
+    // level, and a knob edge pixel is premultiplied and blended once each.
+    // That stays within 2 levels; a knob turned the wrong way, off by a pixel
+    // or scaled otherwise differs by tens of levels over hundreds of pixels.
+    int worst = 0, offPixels = 0;
+    for (int y = 0; y < 460; ++y)
+    {
+        for (int x = 0; x < 300; ++x)
+        {
+            const auto d = drawn.getPixelAt (x, y);
+            const auto& e = expected.at (x, y);
+            const auto difference = std::max ({ std::abs (d.getRed() - e.r), std::abs (d.getGreen() - e.g),
+                                                std::abs (d.getBlue() - e.b), std::abs (d.getAlpha() - e.a) });
+            worst = std::max (worst, (int) std::ceil (difference));
+            if (difference > 2.5)
+                ++offPixels;
+        }
+    }
+    EXPECT_EQ (offPixels, 0) << "worst difference " << worst << " levels";
 }

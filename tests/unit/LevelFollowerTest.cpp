@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using Inspector = PedalEditorInspector;
 
 namespace
@@ -116,4 +118,34 @@ TEST (LevelFollower, NewWindowStartsFromZero)
         EXPECT_EQ (Inspector::smoothedLevel (*editor), 0.600000024f);
         pedal.editorBeingDeleted (editor.get());
     }
+}
+
+// Nothing here calls the tick: the window's own 30 Hz timer does, while the
+// message loop turns, after the level arrives from another thread as block
+// processing publishes it.
+TEST (LevelFollower, RunningTimerFollowsTheLevelAndRepaintsOnlyItsArea)
+{
+    OpenPedal open;
+    auto& repaints = open.recordRepaints();
+    auto& editor = *open.editor;
+
+    std::vector<float> stores;
+    const auto watch = [&]
+    {
+        const auto level = Inspector::smoothedLevel (editor);
+        if (level != (stores.empty() ? 0.0f : stores.back()))
+            stores.push_back (level);
+        return stores.size() >= 7;
+    };
+
+    std::thread ([&open] { open.pedal.outputLevel = 1.0f; }).join();
+    ASSERT_TRUE (pumpMessagesUntil (watch, 3000)) << stores.size() << " stores";
+    // A dozen more ticks at the held level: the follower has stopped.
+    pumpMessagesUntil ([&] { return watch() && stores.size() > 7; }, 400);
+
+    const std::vector<float> expected { 0.600000024f, 0.840000033f, 0.93599999f, 0.974399984f,
+                                        0.989759982f, 0.995903969f, 0.998361588f };
+    EXPECT_EQ (stores, expected);
+    EXPECT_EQ (repaints.areas, std::vector<juce::Rectangle<int>> (expected.size(), PedalEditor::levelRepaintArea));
+    EXPECT_EQ (repaints.wholeRepaints, 0);
 }
