@@ -1,14 +1,7 @@
 #include "HostFixture.h"
 #include "TestSignal.h"
-#include "ViewWindow.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdlib>
-#include <iostream>
 #include <limits>
-#include <mutex>
-#include <thread>
 
 using namespace hostTest;
 
@@ -147,86 +140,4 @@ TEST_F (HostNonFinite, InfinitiesTakeTheNearerEndOfTheRange)
     EXPECT_NE (text.find ("<PARAM id=\"fuzz\" value=\"1.0\"/>"), std::string::npos);
     EXPECT_NE (text.find ("<PARAM id=\"on\" value=\"0.0\"/>"), std::string::npos);
     EXPECT_NE (text.find ("<PARAM id=\"silt\" value=\"0.0\"/><PARAM id=\"starve\" value=\"1.0\"/>"), std::string::npos);
-}
-
-namespace
-{
-// Ends the run with a message if the host's loop stops returning: a frozen
-// UI thread would otherwise hang the whole suite.
-class Watchdog
-{
-public:
-    explicit Watchdog (std::chrono::seconds limit)
-        : thread ([this, limit]
-                  {
-                      std::unique_lock<std::mutex> hold (lock);
-                      if (! wake.wait_for (hold, limit, [this] { return finished; }))
-                      {
-                          std::cerr << "the host's UI thread froze" << std::endl;
-                          std::abort();
-                      }
-                  })
-    {
-    }
-
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> hold (lock);
-            finished = true;
-        }
-        wake.notify_one();
-        thread.join();
-    }
-
-private:
-    std::mutex lock;
-    std::condition_variable wake;
-    bool finished = false;
-    std::thread thread;
-};
-
-bool isLit (uint32_t rgb) { return (rgb >> 16) > 200 && ((rgb >> 8) & 0xff) < 150; }
-} // namespace
-
-// A knob that held NaN used to make the window's slider and its attachment
-// post updates to each other for ever, freezing the host's UI thread.
-TEST_F (HostNonFinite, TheWindowKeepsRunningWhenParametersReceiveNaN)
-{
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display (xvfb-run)";
-
-    Watchdog watchdog (std::chrono::seconds (30));
-
-    for (const auto& parameter : defaults)
-        controller().setParamNormalized (parameter.id, notANumber);
-
-    host::ViewWindow window (controller());
-    ASSERT_EQ (window.open(), host::ViewWindow::Result::opened);
-
-    const auto ledPixel = [&window] { return window.capture().at (152, 336); };
-    ASSERT_TRUE (window.runLoop().runFor (5000, [&] { return isLit (ledPixel()); }));
-
-    // While it is open, from the host's thread and from processing.
-    for (const auto& parameter : defaults)
-        controller().setParamNormalized (parameter.id, notANumber);
-    EXPECT_FALSE (window.runLoop().runFor (300, [] { return false; }));
-
-    ASSERT_TRUE (plugin->start (48000.0, 256));
-    host::ParameterChanges changes;
-    for (const auto& parameter : defaults)
-        changes.set (parameter.id, notANumber);
-    plugin->render (reference().input, 256, &changes);
-    EXPECT_FALSE (window.runLoop().runFor (300, [] { return false; }));
-
-    // The window still answers a click on the footswitch.
-    context.takeEdits();
-    ASSERT_TRUE (window.click (150, 395));
-    EXPECT_TRUE (window.runLoop().runFor (5000, [&]
-    {
-        for (const auto& edit : context.takeEdits())
-            if (edit.kind == host::HostContext::EditKind::perform && edit.id == onId)
-                return true;
-        return false;
-    }));
 }

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <limits>
+#include <mutex>
+#include <thread>
 
 using namespace host;
 using Kind = HostContext::EditKind;
@@ -66,6 +72,41 @@ bool samePicture (const RgbImage& a, const RgbImage& b)
 {
     return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
+
+// Ends the run with a message if the host's loop stops returning: a frozen
+// UI thread would otherwise hang the whole suite.
+class Watchdog
+{
+public:
+    explicit Watchdog (std::chrono::seconds limit)
+        : thread ([this, limit]
+                  {
+                      std::unique_lock<std::mutex> hold (lock);
+                      if (! wake.wait_for (hold, limit, [this] { return finished; }))
+                      {
+                          std::cerr << "the host's UI thread froze" << std::endl;
+                          std::abort();
+                      }
+                  })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> hold (lock);
+            finished = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable wake;
+    bool finished = false;
+    std::thread thread;
+};
 
 void expectCompleteEdit (const std::vector<HostContext::Edit>& edits, double value)
 {
@@ -211,4 +252,40 @@ TEST_F (PluginView, DoubleClickOnAKnobSendsItsDefaultToTheHostOnce)
     }
     EXPECT_EQ (valueGestures, 1);
     EXPECT_EQ (plugin->getController()->getParamNormalized (fuzzId), fuzzDefault);
+}
+
+// A knob that held NaN used to make the window's slider and its attachment
+// post updates to each other for ever, freezing the host's UI thread.
+TEST_F (PluginView, TheWindowKeepsRunningWhenParametersReceiveNaN)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (xvfb-run)";
+
+    Watchdog watchdog (std::chrono::seconds (30));
+    constexpr auto notANumber = std::numeric_limits<double>::quiet_NaN();
+    const Vst::ParamID everyParameter[] { fuzzId, 0x0035DE5E, 0x4ACDC881, 0x06219B84, onId, bypassId };
+
+    for (auto id : everyParameter)
+        plugin->getController()->setParamNormalized (id, notANumber);
+
+    ViewWindow window (*plugin->getController());
+    ASSERT_EQ (window.open(), ViewWindow::Result::opened);
+    ASSERT_TRUE (window.runLoop().runFor (5000, [&] { return isLit (window.capture().at (152, 336)); }));
+
+    // While it is open: from the host's own thread, then with processing.
+    for (auto id : everyParameter)
+        plugin->getController()->setParamNormalized (id, notANumber);
+    EXPECT_FALSE (window.runLoop().runFor (300, [] { return false; }));
+
+    ASSERT_TRUE (plugin->start (48000.0, 256));
+    ParameterChanges changes;
+    for (auto id : everyParameter)
+        changes.set (id, notANumber);
+    plugin->render (pluckedStrings (48000, 0.1), 256, &changes);
+    EXPECT_FALSE (window.runLoop().runFor (300, [] { return false; }));
+
+    // It still answers a click on the footswitch.
+    context.takeEdits();
+    ASSERT_TRUE (window.click (150, 395));
+    expectCompleteEdit (runUntilOnEdits (window, 3), 0.0);
 }
