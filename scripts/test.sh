@@ -1,13 +1,67 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite
-# through CTest, under a virtual X display for the window tests.
+# Installs what is missing, then builds and runs the whole test suite through
+# CTest twice, under a virtual X display for the window tests: in Release
+# (build/), then with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-sanitize/). Fails if either run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build -j "$(nproc)"
+jobs="$(nproc)"
 
-cd build
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$(nproc)"
+# Ninja compiles the module's and the tests' own files while JUCE's modules
+# are still compiling, which make does not. A tree that exists keeps the
+# generator it was made with.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
+
+# Runs the suite of a build tree; anything after the tree goes before the run.
+runSuite()
+{
+    local tree="$1"
+    shift
+    (cd "$tree" && "$@" xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$jobs")
+}
+
+failed=()
+
+echo "=== Release"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build build -j "$jobs"
+runSuite build || failed+=("Release")
+
+echo "=== AddressSanitizer and UndefinedBehaviorSanitizer"
+# -O1 with line tables only: stacks name file and line, and JUCE compiles in
+# about half the time it takes at -O2 -g. No benchmark: its timings mean
+# nothing here.
+sanitizeFlags="-O1 -g1 -DNDEBUG"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizeFlags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizeFlags" \
+    -DVELMORA_SANITIZE=address,undefined -DVELMORA_BENCHMARKS=OFF > /dev/null
+cmake --build build-sanitize -j "$jobs"
+
+# Leak checking stays on: JUCE and the module free what they hold before
+# the process exits, and the module stays mapped after dlclose (it has
+# GNU-unique symbols), so a leak inside it is reported with its stack.
+# Returned stack frames are poisoned for callbacks that keep a reference to
+# a local, and static initialisers may not read another file's statics.
+# Options given by the caller come last and win.
+asanOptions="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1"
+asanOptions+=":check_initialization_order=1:strict_init_order=1"
+export ASAN_OPTIONS="$asanOptions${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+
+# GCC 12's AddressSanitizer can place code over its own shadow memory when
+# the kernel randomises mappings with more than 28 bits, as newer kernels
+# may; such a run goes without address randomisation.
+launcher=()
+if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2> /dev/null || echo 28)" -gt 28 ]; then
+    launcher=(setarch "$(uname -m)" -R)
+fi
+runSuite build-sanitize "${launcher[@]}" || failed+=("sanitizers")
+
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "Tests failed: ${failed[*]}" >&2
+    exit 1
+fi
+echo "All tests passed, in Release and under the sanitizers."
