@@ -1,4 +1,5 @@
 #include "Pedal.h"
+#include "StateDocument.h"
 
 #include <cmath>
 
@@ -20,6 +21,9 @@ void Pedal::getStateInformation (juce::MemoryBlock& destData)
 
 void Pedal::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! stateDocument::isRestorable (data, sizeInBytes))
+        return;
+
     if (auto xml = getXmlFromBinary (data, sizeInBytes))
     {
         auto state = juce::ValueTree::fromXml (*xml);
