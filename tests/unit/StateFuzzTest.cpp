@@ -24,6 +24,16 @@ const char* const fragments[] {
     "<a><b><c/></b></a>",
 };
 
+// The child the tree links to a parameter: the last direct child naming it.
+const juce::XmlElement* linkedChild (const juce::XmlElement& root, const char* id)
+{
+    const juce::XmlElement* linked = nullptr;
+    for (auto* child : root.getChildIterator())
+        if (child->getStringAttribute ("id") == id)
+            linked = child;
+    return linked;
+}
+
 // Whatever was restored, every parameter exists with a value in range, and
 // the next save still names all five with a value.
 void expectParametersIntact (Pedal& pedal)
@@ -44,7 +54,7 @@ void expectParametersIntact (Pedal& pedal)
     ASSERT_NE (document, nullptr);
     for (auto* id : ids)
     {
-        const auto* child = document->getChildByAttribute ("id", id);
+        const auto* child = linkedChild (*document, id);
         ASSERT_NE (child, nullptr) << id;
         ASSERT_TRUE (child->hasAttribute ("value")) << id;
     }
