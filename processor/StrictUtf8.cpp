@@ -17,7 +17,8 @@ bool isStrictUtf8 (const char* text, size_t numBytes) noexcept
 
         // The range the second byte must fall in is what rules out overlong
         // forms (after E0 and F0), surrogates (after ED) and code points
-        // above U+10FFFF (after F4); C0, C1 and F5 to FF never lead.
+        // above U+10FFFF (after F4). A continuation byte, C0, C1 (overlong
+        // by construction) and F5 to FF never lead.
         int numContinuations = 0;
         unsigned char low = 0x80, high = 0xBF;
 

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <set>
+#include <string>
 #include <string_view>
 
 namespace
@@ -49,13 +50,14 @@ bool isScalarValue (int64_t code)
     return code >= 1 && code <= 0x10FFFF && ! (code >= 0xD800 && code <= 0xDFFF);
 }
 
-// Each step below mirrors the juce::XmlDocument function of the same name,
-// keeping its cursor and its out-of-data flag exactly as the reader does,
-// because the reader's quirks (it carries on after running out of data in
-// places, and rolls back before text) decide where elements begin and end.
-// Where the reader records an error that fails the parse, the walk stops
-// with a refusal. The reader's recursion becomes a depth count: the only
-// state a level carries is where it began.
+// Each step mirrors a function of juce::XmlDocument (readTag its
+// readNextElement, readContent and readText its readChildElements, the
+// others their namesakes), moving the cursor and the out-of-data flag
+// exactly as the reader does: its quirks (it carries on after running out of
+// data in places, and starts text again from before the white space it
+// skipped) decide where elements begin and end. Where the reader records an
+// error that fails the parse, the walk stops with a refusal. The reader's
+// recursion becomes a depth count, since a level carries no other state.
 class ShapeWalk
 {
 public:
@@ -67,7 +69,7 @@ public:
             return false;
 
         // The reader's check for an XML declaration comes after this skip,
-        // which has already passed every <?…?>, so it never fires.
+        // which has already passed every <?...?>, so it never fires.
         skipNextWhiteSpace();
 
         if (CharacterFunctions::compareUpTo (input, CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
@@ -259,7 +261,7 @@ private:
     }
 
     // The reader starts a text block again from before the white space (and
-    // the comments and <?…?>) it skipped, and reads comments inside text
+    // the comments and <?...?>) it skipped, and reads comments inside text
     // itself. Text that cannot get past its first character would be read
     // from the same spot again for ever.
     bool readText (CharPointer_UTF8 start)

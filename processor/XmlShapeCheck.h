@@ -12,7 +12,7 @@
 // - no entity reference but the five predefined ones and character
 //   references to a Unicode scalar value (the reader re-parses an unknown
 //   entity's name, and '<' in it becomes elements);
-// - no text at a spot the reader would read again for ever (after a <?…?>
+// - no text at a spot the reader would read again for ever (after a <?...?>
 //   inside an element).
 // The text must be zero-terminated, valid UTF-8. The reader ignores what
 // follows the root element, so the walk ends there.
