@@ -9,6 +9,17 @@ namespace
 {
 const std::string fuzzChild = param ("fuzz", "0.1");
 
+std::string inState (const std::string& children)
+{
+    return declaration + "<state>" + children + "</state>";
+}
+
+// The fuzz child with one more attribute, whose value is given raw.
+std::string withNote (const std::string& note)
+{
+    return inState ("<PARAM id=\"fuzz\" value=\"0.1\" note=\"" + note + "\"/>");
+}
+
 // The fuzz document with a chain of elements below the root, so that the
 // deepest element is at the given depth (the root counts as 1).
 std::string nestedTo (int depth, const std::string& startTag = "<g>")
@@ -58,13 +69,10 @@ struct PedalWithHistory
 // the end of its text. The check refuses every one before the reader runs.
 TEST (StateDocument, HostileDocumentsChangeNothing)
 {
-    const auto inState = [] (const std::string& children) { return declaration + "<state>" + children + "</state>"; };
-    const auto withNote = [&] (const std::string& note)
-    { return inState ("<PARAM id=\"fuzz\" value=\"0.1\" note=\"" + note + "\"/>"); };
-
-    std::string tooDeepForTheStack = declaration + "<state>";
-    for (int i = 0; i < 30000; ++i)
-        tooDeepForTheStack += "<a>";
+    // As deep as the size bound allows: some ten thousand levels.
+    auto deepAsTheSizeAllows = declaration + "<state>" + fuzzChild;
+    while (deepAsTheSizeAllows.size() + 3 <= stateDocument::maxTextBytes)
+        deepAsTheSizeAllows += "<a>";
 
     auto earlyZero = inState (fuzzChild) + std::string (1, '\0');
     earlyZero += std::string (stateDocument::maxTextBytes + 1 - earlyZero.size(), ' ');
@@ -92,7 +100,7 @@ TEST (StateDocument, HostileDocumentsChangeNothing)
         { "repeated attribute on a grandchild", inState (fuzzChild + "<G><H x=\"1\" x=\"1\"/></G>") },
         { "one level deeper than the bound", nestedTo (stateDocument::maxDepth + 1) },
         { "one level too deep, white space after each '<'", nestedTo (stateDocument::maxDepth + 1, "<\n g>") },
-        { "30000 open elements", tooDeepForTheStack },
+        { "open elements up to the size bound", deepAsTheSizeAllows },
         { "one byte over the size bound", sizedTo (stateDocument::maxTextBytes + 1) },
         { "span over the bound, ended early by a zero byte", earlyZero },
         { "DOCTYPE with an entity", "<!DOCTYPE state [<!ENTITY v \"0.1\">]><state><PARAM id=\"fuzz\" value=\"&v;\"/></state>" },
@@ -135,10 +143,6 @@ TEST (StateDocument, HostileDocumentsChangeNothing)
 // taken, including what the reader tolerates past the letter of XML.
 TEST (StateDocument, OrdinaryDocumentsAreStillTaken)
 {
-    const auto inState = [] (const std::string& children) { return declaration + "<state>" + children + "</state>"; };
-    const auto withNote = [&] (const std::string& note)
-    { return inState ("<PARAM id=\"fuzz\" value=\"0.1\" note=\"" + note + "\"/>"); };
-
     const Case cases[] {
         { "unknown children and attributes",
           declaration + "<state a=\"1\"><PARAM id=\"fuzz\" value=\"0.1\" colour=\"red\"/><OTHER x=\"y\"/></state>" },
