@@ -41,6 +41,9 @@ bool ChannelState::isSound() const noexcept
 void ChannelState::restart() noexcept
 {
     const auto fs = sampleRate;
+    const auto prepared = wasPrepared();
     *this = ChannelState {};
-    prepare (fs);
+
+    if (prepared)
+        prepare (fs);
 }

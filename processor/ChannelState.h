@@ -130,6 +130,11 @@ struct ChannelState
     // which the record could never produce a finite sample again.
     bool isSound() const noexcept;
 
-    // The record as a prepare at its current rate leaves a fresh one.
+    // Only a prepare sets the smoothing coefficient, and every served rate
+    // makes it positive.
+    bool wasPrepared() const noexcept { return smoothingCoeff > 0.0f; }
+
+    // A fresh record: as a prepare at its current rate leaves one, or the
+    // default record if it was never prepared.
     void restart() noexcept;
 };

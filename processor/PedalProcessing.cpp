@@ -1,7 +1,14 @@
 #include "Pedal.h"
+#include "SampleRates.h"
 
 void Pedal::prepareToPlay (double sampleRate, int)
 {
+    // Coefficients from such a rate never give a finite or bounded sample,
+    // and a restart would prepare at that rate again. The last good set-up
+    // (or none) serves better until the host names a usable rate.
+    if (! isServedSampleRate (sampleRate))
+        return;
+
     for (auto& r : channels)
         r.prepare ((float) sampleRate);
 }

@@ -1,6 +1,60 @@
 #include "Pedal.h"
+#include "StateDocument.h"
 
 #include <cmath>
+
+namespace
+{
+// The type the tree is built with, for the rare save whose own root name no
+// longer fits a document a restore takes.
+const juce::Identifier builtStateType { "state" };
+
+// The parameters alone, one PARAM child each with its id and value, in the
+// order a tree that was never restored lists them (by identifier).
+juce::ValueTree parametersAlone (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& state,
+                                 const juce::Identifier& type)
+{
+    juce::StringArray ids;
+
+    for (const auto& child : state)
+    {
+        const auto id = child.getProperty ("id").toString();
+
+        if (apvts.getParameter (id) != nullptr)
+            ids.addIfNotAlreadyThere (id);
+    }
+
+    ids.sort (false);
+    juce::ValueTree alone (type);
+
+    for (const auto& id : ids)
+    {
+        juce::ValueTree param ("PARAM");
+        param.setProperty ("id", id, nullptr);
+        param.setProperty ("value", apvts.getRawParameterValue (id)->load(), nullptr);
+        alone.appendChild (param, nullptr);
+    }
+
+    return alone;
+}
+
+bool writeIfRestorable (const juce::ValueTree& tree, juce::MemoryBlock& destData)
+{
+    if (auto xml = tree.createXml())
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+
+        if (stateDocument::isRestorable (blob.getData(), (int) blob.getSize()))
+        {
+            destData = std::move (blob);
+            return true;
+        }
+    }
+
+    return false;
+}
+} // namespace
 
 void Pedal::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -9,17 +63,38 @@ void Pedal::getStateInformation (juce::MemoryBlock& destData)
     // After a restore that lacked a parameter, the tree appends its child with
     // no "value" when the parameter already stood at its default (the tree only
     // writes values that change). Complete the copy so every save is whole.
-    for (auto child : state)
-        if (! child.hasProperty ("value"))
-            if (auto* raw = apvts.getRawParameterValue (child.getProperty ("id").toString()))
-                child.setProperty ("value", raw->load(), nullptr);
+    // The tree links a parameter to the last direct child that names it; an
+    // earlier duplicate is not the parameter's and stays as it is.
+    juce::StringArray linked;
 
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    for (int i = state.getNumChildren(); --i >= 0;)
+    {
+        auto child = state.getChild (i);
+        const auto id = child.getProperty ("id").toString();
+
+        if (auto* raw = apvts.getRawParameterValue (id); raw != nullptr && ! linked.contains (id))
+        {
+            linked.add (id);
+
+            if (! child.hasProperty ("value"))
+                child.setProperty ("value", raw->load(), nullptr);
+        }
+    }
+
+    // The writer escapes every non-ASCII character and several ASCII ones,
+    // so a foreign document taken near the size bound can come out larger
+    // than a restore takes. Rather than lose every value, such a save holds
+    // the parameters alone, under the tree's root name if that still fits.
+    if (! writeIfRestorable (state, destData)
+        && ! writeIfRestorable (parametersAlone (apvts, state, state.getType()), destData))
+        writeIfRestorable (parametersAlone (apvts, state, builtStateType), destData);
 }
 
 void Pedal::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! stateDocument::isRestorable (data, sizeInBytes))
+        return;
+
     if (auto xml = getXmlFromBinary (data, sizeInBytes))
     {
         auto state = juce::ValueTree::fromXml (*xml);

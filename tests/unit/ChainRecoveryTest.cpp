@@ -148,3 +148,87 @@ TEST_F (WarmPedal, RestartIsPerChannel)
     EXPECT_TRUE (std::isfinite (twin.outputLevel.load()));
     EXPECT_LT (twin.outputLevel.load(), 1.0f);
 }
+
+// A rate the chain does not serve is ignored, so the restart after a
+// poisoned block prepares at the last good rate.
+TEST_F (WarmPedal, ABadRateLeavesTheRestartAtTheGoodRate)
+{
+    for (double rate : { 0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                         -48000.0, 1.0, 999.0, 2.0e6 })
+    {
+        SCOPED_TRACE (rate);
+        pedal.prepareToPlay (rate, 256);
+
+        auto signal = stereoNoise (256, 17);
+        signal[0][3] = notANumber;
+        signal[1][3] = notANumber;
+        processInBlocks (pedal, signal, 256);
+
+        expectRecoveredLikeAFreshPedal();
+    }
+}
+
+// A record restarts at the rate it was prepared for, up to both ends of the
+// served range.
+TEST (ChainRecovery, RestartKeepsEveryServedRate)
+{
+    for (double rate : { 1000.0, 96000.0, 1.0e6 })
+    {
+        SCOPED_TRACE (rate);
+        Pedal pedal, fresh;
+        pedal.prepareToPlay (rate, 64);
+        fresh.prepareToPlay (rate, 64);
+        setKnobs (pedal, {});
+
+        auto signal = stereoNoise (64, 18);
+        signal[0][40] = infinity;
+        signal[1][40] = -infinity;
+        processInBlocks (pedal, signal, 64);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            EXPECT_TRUE (sameRecord (PedalInspector::channelsOf (pedal)[ch], PedalInspector::channelsOf (fresh)[ch]))
+                << "channel " << ch;
+    }
+}
+
+// A record that was never prepared restarts as the default record, not as
+// one prepared at its nominal 48 kHz: its fuzz path stays exactly 0, and the
+// output is the clean low band times the output gain.
+TEST (ChainRecovery, ANeverPreparedRecordRestartsAsTheDefaultRecord)
+{
+    Pedal pedal;
+    const Knobs knobs { 0.65f, 0.3f, 0.2f, 0.5f, 1.0f };
+    setKnobs (pedal, knobs);
+
+    auto signal = stereoNoise (256, 19);
+    signal[0][17] = notANumber;
+    signal[1][200] = notANumber;
+    processInBlocks (pedal, signal, 256);
+
+    auto& channels = PedalInspector::channelsOf (pedal);
+    for (size_t ch = 0; ch < 2; ++ch)
+        EXPECT_TRUE (sameRecord (channels[ch], ChannelState {})) << "channel " << ch;
+
+    const auto input = stereoNoise (512, 20);
+    auto output = input;
+    processInBlocks (pedal, output, 128);
+
+    const auto corner = powf (floatFromBits (0x40AAAAAB), knobs.silt) * 60.0f;
+    const auto gain = powf (10.0f, ((knobs.level * 30.0f) - 24.0f) / 20.0f);
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        SCOPED_TRACE (ch);
+        OnePole first, second;
+        first.setCutoff (corner, 48000.0f);
+        second.setCutoff (corner, 48000.0f);
+
+        for (size_t i = 0; i < input[ch].size(); ++i)
+        {
+            const auto low = second.lowPass (first.lowPass (input[ch][i]));
+            ASSERT_EQ (bitsOf (output[ch][i]), bitsOf (((0.0f * 0.2f) + low) * gain)) << "sample " << i;
+        }
+
+        EXPECT_EQ (channels[ch].lastTone, 0.0f);
+    }
+}

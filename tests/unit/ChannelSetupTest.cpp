@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace chaintest;
 
 namespace
@@ -244,4 +246,71 @@ TEST (ChannelSetup, MonoLayoutStillPreparesBothRecords)
     const auto& channels = PedalInspector::channelsOf (pedal);
     EXPECT_TRUE (sameRecord (channels[0], channels[1]));
     EXPECT_EQ (bitsOf (channels[1].envelopeCoeff), 0x3A088000u);
+}
+
+// A rate outside the served range never reaches the records: a prepared
+// pedal keeps its set-up and a never-prepared one stays never prepared, and
+// loud input then gives the same finite output as a twin that never saw the
+// bad rate.
+TEST (ChannelSetup, UnservedRatesLeaveTheRecordsAsTheyWere)
+{
+    const double unserved[] { 0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -48000.0, 1.0, 999.0, 2.0e6 };
+
+    for (double firstRate : { 0.0, 44100.0 }) // 0: never prepared
+    {
+        for (double rate : unserved)
+        {
+            SCOPED_TRACE (testing::Message() << "prepared at " << firstRate << ", then " << rate);
+            Pedal pedal, twin;
+            for (auto* p : { &pedal, &twin })
+            {
+                setKnobs (*p, {});
+                if (firstRate > 0.0)
+                    p->prepareToPlay (firstRate, 256);
+                auto warmUp = stereoNoise (300, 21);
+                processInBlocks (*p, warmUp, 256);
+            }
+
+            auto& channels = PedalInspector::channelsOf (pedal);
+            const auto before = channels;
+            pedal.prepareToPlay (rate, 256);
+
+            for (size_t ch = 0; ch < 2; ++ch)
+                EXPECT_TRUE (sameRecord (channels[ch], before[ch])) << "channel " << ch;
+
+            auto expected = stereoNoise (2000, 22, 4.0f);
+            auto actual = expected;
+            processInBlocks (twin, expected, 256);
+            processInBlocks (pedal, actual, 256);
+
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                EXPECT_TRUE (sameBits (actual[ch], expected[ch])) << "channel " << ch;
+                for (auto s : actual[ch])
+                    ASSERT_TRUE (std::abs (s) < 20.0f) << s;
+            }
+        }
+    }
+}
+
+// Both ends of the served range prepare, and leave a smoothing coefficient
+// that marks the record as prepared.
+TEST (ChannelSetup, TheEndsOfTheServedRangePrepare)
+{
+    for (double rate : { 1000.0, 1.0e6 })
+    {
+        SCOPED_TRACE (rate);
+        Pedal pedal;
+        pedal.prepareToPlay (rate, 64);
+
+        for (const auto& r : PedalInspector::channelsOf (pedal))
+        {
+            EXPECT_EQ (r.sampleRate, (float) rate);
+            EXPECT_GT (r.smoothingCoeff, 0.0f);
+            EXPECT_TRUE (r.wasPrepared());
+        }
+    }
+
+    EXPECT_FALSE (ChannelState {}.wasPrepared());
 }

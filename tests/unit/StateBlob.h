@@ -2,6 +2,7 @@
 
 #include "Pedal.h"
 
+#include <array>
 #include <string>
 
 // The state blob as bytes, so that tests compare what a host would store.
@@ -49,5 +50,16 @@ inline void restore (Pedal& pedal, const std::string& bytes)
 inline std::string param (const std::string& id, const std::string& value)
 {
     return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
+}
+
+inline const char* const parameterIds[] { "fuzz", "silt", "starve", "level", "on" };
+
+// The five raw values in the order of parameterIds.
+inline std::array<float, 5> valuesOf (Pedal& pedal)
+{
+    std::array<float, 5> values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = pedal.apvts.getRawParameterValue (parameterIds[i])->load();
+    return values;
 }
 } // namespace stateBlob

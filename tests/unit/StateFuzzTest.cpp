@@ -1,8 +1,11 @@
 #include "StateBlob.h"
+#include "StateDocument.h"
+#include "XmlShapeCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 using namespace stateBlob;
 
@@ -24,6 +27,16 @@ const char* const fragments[] {
     "<a><b><c/></b></a>",
 };
 
+// The child the tree links to a parameter: the last direct child naming it.
+const juce::XmlElement* linkedChild (const juce::XmlElement& root, const char* id)
+{
+    const juce::XmlElement* linked = nullptr;
+    for (auto* child : root.getChildIterator())
+        if (child->getStringAttribute ("id") == id)
+            linked = child;
+    return linked;
+}
+
 // Whatever was restored, every parameter exists with a value in range, and
 // the next save still names all five with a value.
 void expectParametersIntact (Pedal& pedal)
@@ -44,10 +57,46 @@ void expectParametersIntact (Pedal& pedal)
     ASSERT_NE (document, nullptr);
     for (auto* id : ids)
     {
-        const auto* child = document->getChildByAttribute ("id", id);
+        const auto* child = linkedChild (*document, id);
         ASSERT_NE (child, nullptr) << id;
         ASSERT_TRUE (child->hasAttribute ("value")) << id;
     }
+}
+
+// The property name an attribute becomes, "base64:" prefixes stripped.
+juce::String propertyName (juce::String name)
+{
+    while (name.startsWith ("base64:"))
+        name = name.substring (7);
+    return name;
+}
+
+// Whether an element the reader built keeps to the rules a restore checks:
+// no element deeper than maxDepth (the element itself at depth), and no
+// attribute name twice on one element.
+bool keepsTheRules (const juce::XmlElement& element, int maxDepth, int depth = 1)
+{
+    if (depth > maxDepth)
+        return false;
+
+    std::set<juce::String> names;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (! names.insert (propertyName (element.getAttributeName (i))).second)
+            return false;
+
+    for (auto* child : element.getChildIterator())
+        if (! child->isTextElement() && ! keepsTheRules (*child, maxDepth, depth + 1))
+            return false;
+
+    return true;
+}
+
+int depthOf (const juce::ValueTree& tree)
+{
+    int deepest = 0;
+    for (const auto& child : tree)
+        deepest = std::max (deepest, depthOf (child));
+    return deepest + 1;
 }
 
 class StateFuzz : public ::testing::Test
@@ -104,6 +153,146 @@ protected:
         }
         return bytes;
     }
+
+    template <size_t n>
+    const char* pick (const char* const (&choices)[n])
+    {
+        return choices[below ((int) n)];
+    }
+
+    // Edits aimed at the reader's weak spots: invalid UTF-8, nesting around
+    // and far beyond the bound, a repeated attribute in a parameter's tag,
+    // a DOCTYPE, and entities the reader gets wrong.
+    std::string hostileEdit (std::string text)
+    {
+        const char* const invalidUtf8[] { "\x80", "\xBF", "\xC3", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80",
+                                          "\xED\xA0\x80", "\xED\xBF\xBF", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80",
+                                          "\xF5\x80\x80\x80", "\xF8", "\xFF", "\xE2\x82", "\xF0\x9D\x84" };
+        const char* const repeats[] { " value=\"0.9\"", " value=\"nan\"", " base64:value=\"3.MLbyB\"", " id=\"silt\"",
+                                      " value='1'" };
+        const char* const entities[] { "&bogus;", "&#0;", "&#xD800;", "&#x110000;", "&#x;", "&#12a;", "&<a><b>;",
+                                       "&amp", "&#x" };
+
+        const auto at = (size_t) below ((int) text.size() + 1);
+
+        switch (below (5))
+        {
+            case 0:
+                return text.insert (at, pick (invalidUtf8));
+
+            case 1:
+            {
+                const auto levels = below (2) == 0 ? stateDocument::maxDepth - 2 + below (4) : 100 + below (5000);
+                std::string open, close;
+                for (int i = 0; i < levels; ++i)
+                {
+                    open += below (8) == 0 ? "< g>" : "<g>";
+                    close += "</g>";
+                }
+                return text.insert (at, open + (below (2) == 0 ? close : std::string()));
+            }
+
+            case 2:
+            {
+                const auto tag = text.find ("<PARAM", (size_t) below ((int) text.size()));
+                if (tag == std::string::npos)
+                    return text.insert (at, pick (repeats));
+                const auto times = 1 + below (2);
+                for (int i = 0; i < times; ++i)
+                    text.insert (tag + 6, pick (repeats));
+                return text;
+            }
+
+            case 3:
+            {
+                const auto root = text.find ("<state");
+                return text.insert (root == std::string::npos ? at : root, "<!DOCTYPE state [<!ENTITY v \"0.9\">]>");
+            }
+
+            default:
+                return text.insert (at, pick (entities));
+        }
+    }
+
+    // Small documents along the reader's grammar and its quirks: white space
+    // after '<', comments and <?...?> between attributes, unquoted values
+    // that end an element, close tags with other names, attribute names that
+    // repeat (also behind base64:), CDATA, entities that are fine, raw UTF-8.
+    // Only some documents hold <?...?>, since a refused one cannot be
+    // compared with the reader.
+    bool withInstructions = false;
+
+    std::string gap()
+    {
+        switch (below (withInstructions ? 8 : 7))
+        {
+            case 0:  return "\t";
+            case 1:  return "\r\n";
+            case 2:  return " <!-- c --> ";
+            case 3:  return "";
+            case 7:  return " <?p q?> ";
+            default: return " ";
+        }
+    }
+
+    std::string quirkyElement (int depth)
+    {
+        const char* const names[] { "a", "b", "PARAM", "base64:a", "base64:base64:a", "\xC3\xA9" };
+        const char* const values[] { "\"x\"", "'y'", "\"&amp;&#233;&LT;\"", "'\xE2\x82\xAC'", "\"\"", "\"v\"",
+                                     "'w'", "z" };
+
+        std::string element = below (6) == 0 ? "< " : "<";
+        element += pick ({ "e", "f", "PARAM" });
+
+        for (int i = below (4); i > 0; --i)
+            element += std::string (" ") + pick (names) + gap() + "=" + gap() + pick (values);
+
+        element += gap();
+
+        if (below (4) == 0)
+            return element + "/>";
+
+        element += ">";
+        for (int i = below (depth < 7 ? 4 : 1); i > 0; --i)
+        {
+            switch (below (7))
+            {
+                case 0:
+                case 1:
+                case 2:  element += quirkyElement (depth + 1); break;
+                case 3:  element += pick ({ "text", "caf\xC3\xA9", " &amp; ", "&#x20AC;", "\r\n" }); break;
+                case 4:  element += withInstructions ? pick ({ "<!-- c -->", "<?p?>", "<![CDATA[<x>&amp;]]>" })
+                                                     : pick ({ "<!-- c -->", "<![CDATA[<x>&amp;]]>" }); break;
+                case 5:  element += gap(); break;
+                default: element += pick ({ "<x a=b/>", "</", "<", "=", "\"" }); break;
+            }
+        }
+
+        return element + pick ({ "</e>", "</e>", "</e>", "</other>", "</", "" });
+    }
+
+    // Loose tokens, for the half-finished constructs a tree never produces.
+    std::string tokenSoup()
+    {
+        const char* const tokens[] { "<", "<a", "< a", "</", "</a>", "<a>", "<b>", ">", "/>", "/", "=", "\"", "'", "a",
+                                     "base64:a", " a=\"1\"", " a='2'", " a=\"", " ", "\r\n", "<!--", "-->", "<!-- c -->", "<!",
+                                     "<![CDATA[", "]]>", "&amp;", "&#65;", "\xC3\xA9", "-", "[" };
+        std::string document;
+        for (int i = below (40); i >= 0; --i)
+            document += pick (tokens);
+        return document;
+    }
+
+    std::string quirkyDocument()
+    {
+        withInstructions = false;
+        if (below (4) == 0)
+            return tokenSoup();
+
+        withInstructions = below (3) == 0;
+        return std::string (below (2) == 0 ? declaration : "") + pick ({ "", "<!-- c -->", "<?p?> " })
+             + quirkyElement (1) + pick ({ "", "<a>", "&bogus;" });
+    }
 };
 } // namespace
 
@@ -150,4 +339,71 @@ TEST_F (StateFuzz, MutatedSavedBlobsNeverCrashOrLoseParameters)
         if (HasFatalFailure())
             FAIL() << "after mutation " << i;
     }
+}
+
+// Hostile edits of a saved document: whatever the check decides, a refusal
+// changes nothing at all, and what it takes keeps depth and attribute names
+// within the rules and saves as something it takes again.
+TEST_F (StateFuzz, HostileEditsAreRefusedOrTakenWithinTheRules)
+{
+    Pedal source;
+    source.apvts.getParameter ("fuzz")->setValueNotifyingHost (0.3f);
+    const auto text = savedText (source);
+
+    Pedal pedal;
+    for (int i = 0; i < 1500; ++i)
+    {
+        auto edited = hostileEdit (text);
+        if (below (3) == 0)
+            edited = hostileEdit (edited);
+
+        const auto before = save (pedal);
+        const auto valuesBefore = valuesOf (pedal);
+        const auto blob = wrap (edited);
+        restore (pedal, blob);
+
+        if (! stateDocument::isRestorable (blob.data(), (int) blob.size()))
+        {
+            ASSERT_EQ (save (pedal), before) << "after edit " << i;
+            ASSERT_EQ (valuesOf (pedal), valuesBefore) << "after edit " << i;
+            continue;
+        }
+
+        const auto state = pedal.apvts.copyState();
+        ASSERT_LE (depthOf (state), stateDocument::maxDepth) << "after edit " << i;
+        const auto saved = save (pedal);
+        ASSERT_TRUE (stateDocument::isRestorable (saved.data(), (int) saved.size())) << "after edit " << i;
+        expectParametersIntact (pedal);
+        if (HasFatalFailure())
+            FAIL() << "after edit " << i;
+    }
+}
+
+// The check walks the text as the reader does. On documents free of what it
+// refuses outright (invalid UTF-8, DOCTYPE, doubtful entities), it must take
+// exactly those the reader parses within the rules; a small depth bound lets
+// random documents cross it. A refused document with <?...?> inside its
+// elements is not handed to the reader, which may be stuck on it for ever.
+TEST_F (StateFuzz, TheCheckAgreesWithTheReader)
+{
+    constexpr int maxDepth = 4;
+    int taken = 0, refused = 0;
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto document = quirkyDocument();
+        const bool accepted = hasSafeXmlShape (document.c_str(), maxDepth);
+        (accepted ? taken : refused)++;
+
+        if (! accepted && withInstructions)
+            continue;
+
+        const auto element = juce::parseXML (juce::String::fromUTF8 (document.data(), (int) document.size()));
+        const bool readWithinTheRules = element != nullptr && keepsTheRules (*element, maxDepth);
+        ASSERT_EQ (accepted, readWithinTheRules) << "document " << i << ": " << document;
+    }
+
+    // Both answers must be common, or the comparison proves little.
+    EXPECT_GT (taken, 2000);
+    EXPECT_GT (refused, 2000);
 }
