@@ -154,7 +154,9 @@ namespace
 // private data, its size field (normally its length) and the marker.
 Bytes streamOf (const std::string& document, const Bytes& privateBytes, uint64 privateSize)
 {
-    Bytes stream { 0x56, 0x43, 0x32, 0x21, (uint8) document.size(), (uint8) (document.size() >> 8), 0, 0 };
+    Bytes stream { 0x56, 0x43, 0x32, 0x21 };
+    for (int i = 0; i < 4; ++i)
+        stream.push_back ((uint8) (document.size() >> (8 * i)));
     stream.insert (stream.end(), document.begin(), document.end());
     stream.push_back (0);
     stream.insert (stream.end(), 8, 0);
@@ -327,4 +329,99 @@ TEST_F (HostileStream, AnEndlessStreamIsReadOnlyUpToTheClientsLimit)
     EXPECT_EQ (component().setState (&endless), kResultFalse);
     EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (10));
     EXPECT_EQ (plugin->getState(), before);
+}
+
+namespace
+{
+std::string documentWith (const std::string& children)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <state>" + children + "</state>";
+}
+
+std::string nestedElements (int depth)
+{
+    std::string open, close;
+    for (int level = 0; level < depth; ++level)
+    {
+        open += "<g>";
+        close = "</g>" + close;
+    }
+    return open + close;
+}
+} // namespace
+
+// Damaged or hostile project documents used to hang the framework's XML
+// reader, send it past the end of its buffer, or change values on the way
+// through. They are refused before the reader sees them.
+TEST_F (HostileStream, HostileDocumentsChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::string document;
+    };
+
+    const Case cases[] {
+        { "a stray continuation byte", documentWith (param ("fuzz", "0.25") + "\x80") },
+        { "a lead byte ending the text", documentWith (param ("fuzz", "0.25")) + "\xC3" },
+        { "a lead byte ending an attribute", documentWith ("<PARAM id=\"fuzz\" value=\"0.25\xE2\"/>") },
+        { "an overlong form", documentWith (param ("fuzz", "0.25") + "\xC0\xAE") },
+        { "a surrogate", documentWith (param ("fuzz", "0.25") + "<x note=\"\xED\xA0\x80\"/>") },
+        { "above U+10FFFF", documentWith (param ("fuzz", "0.25") + "<x note=\"\xF4\x90\x80\x80\"/>") },
+        { "a repeated attribute", documentWith ("<PARAM id=\"fuzz\" value=\"0.25\" value=\"0.9\"/>") },
+        { "NaN given twice", documentWith ("<PARAM id=\"fuzz\" value=\"nan\" value=\"nan\"/>") },
+        { "nesting 33 deep", documentWith (param ("fuzz", "0.25") + nestedElements (32)) },
+        { "nesting 30,000 deep", documentWith (param ("fuzz", "0.25") + nestedElements (30000)) },
+        { "larger than 32 KiB", documentWith (param ("fuzz", "0.25") + "<x note=\"" + std::string (32 * 1024, 'a') + "\"/>") },
+        { "a DOCTYPE", "<!DOCTYPE state [<!ENTITY e \"0.25\">]><state>" + param ("fuzz", "&e;") + "</state>" },
+        { "an entity that is not predefined", documentWith ("<PARAM id=\"fuzz\" value=\"&zero;\"/>") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto started = std::chrono::steady_clock::now();
+        plugin->setState (streamOf (c.document, privateData (true)));
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (1));
+
+        EXPECT_EQ (plugin->getState(), before);
+        EXPECT_EQ (controller().getParamNormalized (fuzzId), 0.75);
+    }
+}
+
+TEST_F (HostileStream, ForeignButSoundDocumentsAreStillTaken)
+{
+    struct Case
+    {
+        const char* name;
+        std::string children;
+        std::string keptAs;
+    };
+
+    const Case cases[] {
+        { "an unknown child and attribute", param ("fuzz", "0.25") + "<CABINET id=\"4x12\" mic=\"57\"/>",
+          "<CABINET id=\"4x12\" mic=\"57\"/>" },
+        { "non-ASCII text", "<PARAM id=\"fuzz\" value=\"0.25\" name=\"Caf\xC3\xA9 \xE6\xBC\xA2 \xF0\x9F\x98\x80\"/>",
+          "name=\"Caf&#233; &#28450; &#128512;\"" },
+        { "a character reference", "<PARAM id=\"fuzz\" value=\"0.25\" name=\"&#233;&amp;\"/>", "name=\"&#233;&amp;\"" },
+        { "a foreign child with children", param ("fuzz", "0.25") + "<rack><slot n=\"1\"><unit/></slot></rack>",
+          "<rack><slot n=\"1\"><unit/></slot></rack>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        plugin->setParameter (fuzzId, 0.75);
+        EXPECT_EQ (plugin->setState (streamOf (documentWith (c.children), privateData (true))), kResultOk);
+        EXPECT_EQ (controller().getParamNormalized (fuzzId), 0.25);
+
+        const auto saved = plugin->getState();
+        EXPECT_NE (std::string (saved.begin(), saved.end()).find (c.keptAs), std::string::npos);
+
+        // And what was saved comes back the same.
+        host::HostContext otherContext;
+        host::PluginInstance other (module(), otherContext);
+        EXPECT_EQ (other.setState (saved), kResultOk);
+        EXPECT_EQ (other.getState(), saved);
+    }
 }
