@@ -50,6 +50,12 @@ asanOptions="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1"
 asanOptions+=":check_initialization_order=1:strict_init_order=1"
 export ASAN_OPTIONS="$asanOptions${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+# GCC 12's leak check misreads the dynamic thread-local blocks of the
+# dlopen'd module in some memory layouts and then crashes at exit, whatever
+# the test did. Leaving thread-local storage out of its scan avoids that; it
+# can only report more, not less, and the one extra report is glibc's own.
+lsanOptions="use_tls=0:suppressions=$(pwd)/scripts/lsan.supp"
+export LSAN_OPTIONS="$lsanOptions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # GCC 12's AddressSanitizer can place code over its own shadow memory when
 # the kernel randomises mappings with more than 28 bits, as newer kernels
