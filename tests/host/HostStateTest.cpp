@@ -31,16 +31,22 @@ Bytes privateData (bool bypassed)
     return bytes;
 }
 
-Bytes trailer (bool bypassed, uint64 privateSize = 29)
+// The client's trailer: the 8-byte separator, the private data, its size
+// field (normally its length) and the marker.
+Bytes trailerAround (const Bytes& privateBytes, uint64 privateSize)
 {
     Bytes bytes (8, 0);
-    const auto data = privateData (bypassed);
-    bytes.insert (bytes.end(), data.begin(), data.end());
+    bytes.insert (bytes.end(), privateBytes.begin(), privateBytes.end());
     for (int i = 0; i < 8; ++i)
         bytes.push_back ((uint8) (privateSize >> (8 * i)));
     for (char c : std::string ("JUCEPrivateData"))
         bytes.push_back ((uint8) c);
     return bytes;
+}
+
+Bytes trailer (bool bypassed, uint64 privateSize = 29)
+{
+    return trailerAround (privateData (bypassed), privateSize);
 }
 
 std::string text (const Bytes& bytes)
@@ -150,8 +156,7 @@ TEST_F (HostState, StreamsThatLeaveNoStateNeverReachTheProcessor)
 
 namespace
 {
-// A host stream around a state blob: the blob, the 8-byte separator, the
-// private data, its size field (normally its length) and the marker.
+// A host stream: a state blob around the document, then the trailer.
 Bytes streamOf (const std::string& document, const Bytes& privateBytes, uint64 privateSize)
 {
     Bytes stream { 0x56, 0x43, 0x32, 0x21 };
@@ -159,12 +164,9 @@ Bytes streamOf (const std::string& document, const Bytes& privateBytes, uint64 p
         stream.push_back ((uint8) (document.size() >> (8 * i)));
     stream.insert (stream.end(), document.begin(), document.end());
     stream.push_back (0);
-    stream.insert (stream.end(), 8, 0);
-    stream.insert (stream.end(), privateBytes.begin(), privateBytes.end());
-    for (int i = 0; i < 8; ++i)
-        stream.push_back ((uint8) (privateSize >> (8 * i)));
-    for (char c : std::string ("JUCEPrivateData"))
-        stream.push_back ((uint8) c);
+
+    const auto ending = trailerAround (privateBytes, privateSize);
+    stream.insert (stream.end(), ending.begin(), ending.end());
     return stream;
 }
 
