@@ -1,4 +1,5 @@
 #include "HostContext.h"
+#include "HostMessage.h"
 
 namespace host
 {
@@ -28,11 +29,29 @@ tresult PLUGIN_API HostContext::getName (Vst::String128 name)
     return kResultOk;
 }
 
-tresult PLUGIN_API HostContext::createInstance (TUID, TUID, void** obj)
+tresult PLUGIN_API HostContext::createInstance (TUID cid, TUID iid, void** obj)
 {
-    // No host-made messages: the component and controller are connected directly.
+    if (obj == nullptr)
+        return kInvalidArgument;
+
     *obj = nullptr;
-    return kResultFalse;
+
+    if (cid == nullptr || iid == nullptr)
+        return kInvalidArgument;
+
+    // The messages a plug-in sends between its halves when they are not
+    // connected to each other directly.
+    FUnknown* made = nullptr;
+    if (FUnknownPrivate::iidEqual (cid, Vst::IMessage::iid))
+        made = static_cast<Vst::IMessage*> (new HostMessage);
+    else if (FUnknownPrivate::iidEqual (cid, Vst::IAttributeList::iid))
+        made = static_cast<Vst::IAttributeList*> (new HostAttributeList);
+    else
+        return kNoInterface;
+
+    const auto result = made->queryInterface (iid, obj);
+    made->release();
+    return result;
 }
 
 tresult PLUGIN_API HostContext::beginEdit (Vst::ParamID id)

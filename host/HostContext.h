@@ -7,8 +7,9 @@
 
 namespace host
 {
-// What a plug-in sees of the host: its name, and the handler that receives
-// the edits a plug-in makes from its own window. Edits are recorded in order
+// What a plug-in sees of the host: its name, the messages it may send
+// between its halves, and the handler that receives the edits a plug-in
+// makes from its own window. Edits are recorded in order
 // so that callers can check what a DAW would have received.
 class HostContext final : public Vst::IHostApplication,
                           public Vst::IComponentHandler,

@@ -18,7 +18,7 @@ Ptr<Interface> createFromFactory (IPluginFactory& factory, const TUID cid)
 }
 } // namespace
 
-PluginInstance::PluginInstance (const VstModule& module, HostContext& contextIn)
+PluginInstance::PluginInstance (const VstModule& module, HostContext& contextIn, Connection connection)
     : context (contextIn)
 {
     auto factory = module.factory();
@@ -60,8 +60,18 @@ PluginInstance::PluginInstance (const VstModule& module, HostContext& contextIn)
     controllerConnection = controller.as<Vst::IConnectionPoint>();
     if (componentConnection && controllerConnection)
     {
-        componentConnection->connect (controllerConnection.get());
-        controllerConnection->connect (componentConnection.get());
+        if (connection == Connection::throughProxies)
+        {
+            toComponent = std::make_unique<ConnectionProxy> (*componentConnection);
+            toController = std::make_unique<ConnectionProxy> (*controllerConnection);
+            componentConnection->connect (toController.get());
+            controllerConnection->connect (toComponent.get());
+        }
+        else
+        {
+            componentConnection->connect (controllerConnection.get());
+            controllerConnection->connect (componentConnection.get());
+        }
     }
 
     // A DAW hands the component's state to the controller after creating both.
@@ -79,8 +89,16 @@ PluginInstance::~PluginInstance()
 
     if (componentConnection && controllerConnection)
     {
-        componentConnection->disconnect (controllerConnection.get());
-        controllerConnection->disconnect (componentConnection.get());
+        if (toComponent)
+        {
+            componentConnection->disconnect (toController.get());
+            controllerConnection->disconnect (toComponent.get());
+        }
+        else
+        {
+            componentConnection->disconnect (controllerConnection.get());
+            controllerConnection->disconnect (componentConnection.get());
+        }
     }
     componentConnection.reset();
     controllerConnection.reset();
@@ -163,6 +181,7 @@ tresult PluginInstance::process (const float* const* inputs, float* const* outpu
 
     Vst::ProcessContext processContext {};
     processContext.sampleRate = rate;
+    processContext.state = playing ? Vst::ProcessContext::kPlaying : 0;
 
     ParameterChanges noChanges, outputChanges;
 

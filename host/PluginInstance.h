@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ConnectionProxy.h"
 #include "HostContext.h"
 #include "ParameterChanges.h"
 #include "VstModule.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +19,16 @@ namespace host
 class PluginInstance
 {
 public:
+    // How the two halves are connected: to each other, or each to a proxy of
+    // the host's that passes the messages of one half on to the other.
+    enum class Connection
+    {
+        direct,
+        throughProxies
+    };
+
     // Creates the first audio-effect class of the module. Check isValid().
-    PluginInstance (const VstModule&, HostContext&);
+    PluginInstance (const VstModule&, HostContext&, Connection = Connection::direct);
     ~PluginInstance();
 
     bool isValid() const { return component && processor && controller; }
@@ -60,13 +70,22 @@ public:
     // Sets a parameter outside processing, as a host's edit-controller change.
     void setParameter (Vst::ParamID, Vst::ParamValue normalized);
 
+    // Whether the transport runs, as the processing calls tell the plug-in.
+    void setTransportPlaying (bool isPlaying) { playing = isPlaying; }
+
+    // With Connection::throughProxies: the proxy that hands messages to the
+    // component, and the one that hands them to the controller.
+    const ConnectionProxy* proxyToComponent() const  { return toComponent.get(); }
+    const ConnectionProxy* proxyToController() const { return toController.get(); }
+
 private:
     HostContext& context;
     Ptr<Vst::IComponent> component;
     Ptr<Vst::IAudioProcessor> processor;
     Ptr<Vst::IEditController> controller;
     Ptr<Vst::IConnectionPoint> componentConnection, controllerConnection;
-    bool active = false, processing = false;
+    std::unique_ptr<ConnectionProxy> toComponent, toController;
+    bool active = false, processing = false, playing = false;
     int maxBlock = 0;
     double rate = 44100.0;
 };

@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth
     libxtst-dev
+    libelf-dev
     libcairo2-dev fonts-dejavu-core
 )
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "GuardObject.h"
 #include "HostParameterDefaults.h"
-#include "Vst3Guard.h"
 
 namespace vst3guard
 {
@@ -43,6 +43,6 @@ private:
     };
 
     Vst::IParameterChanges* host = nullptr;
-    std::array<Queue, numKnobs + 2> queues; // one for each parameter the host knows
+    std::array<Queue, numHostParameters> queues; // one for each parameter the host knows
 };
 } // namespace vst3guard

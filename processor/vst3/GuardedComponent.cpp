@@ -14,7 +14,7 @@ GuardedComponent::GuardedComponent (FUnknown* framework)
       contextRequirements (framework)
 {
     unitInfo = framework;
-    connection = framework;
+    joinLinks (LinkRegistry::Half::component, framework);
 }
 
 tresult PLUGIN_API GuardedComponent::queryInterface (const TUID iid, void** obj)
@@ -37,8 +37,10 @@ tresult PLUGIN_API GuardedComponent::queryInterface (const TUID iid, void** obj)
     if (sameId (iid, Vst::IProcessContextRequirements::iid) && contextRequirements)
         return give (static_cast<Vst::IProcessContextRequirements*> (this), obj);
 
-    // The framework's private links between its component and controller.
-    return component->queryInterface (iid, obj);
+    // Nothing else: the framework's other interfaces, its private links to
+    // the controller among them, would lead a host past the checks.
+    *obj = nullptr;
+    return kNoInterface;
 }
 
 tresult PLUGIN_API GuardedComponent::getControllerClassId (TUID classId)

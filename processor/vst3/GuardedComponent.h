@@ -1,7 +1,8 @@
 #pragma once
 
+#include "CheckedConnectionPoint.h"
 #include "FiniteParameterChanges.h"
-#include "SharedInterfaces.h"
+#include "UnitInfoForwarder.h"
 
 namespace vst3guard
 {
@@ -9,7 +10,7 @@ namespace vst3guard
 // framework's component, after the checks that keep a misbehaving host or a
 // damaged project from crashing it. A well-behaved host sees no difference.
 class GuardedComponent final : public GuardObject<Vst::IComponent, Vst::IAudioProcessor, UnitInfoForwarder,
-                                                  ConnectionPointForwarder, Vst::IProcessContextRequirements>
+                                                  CheckedConnectionPoint, Vst::IProcessContextRequirements>
 {
 public:
     // Takes a reference to the framework's component.

@@ -3,14 +3,14 @@
 
 namespace vst3guard
 {
-GuardedController::GuardedController (FUnknown* framework)
+GuardedController::GuardedController (FUnknown* framework, const TUID frameworkClass)
     : controller (framework),
       controller2 (framework),
       midiMapping (framework),
       channelContext (framework)
 {
     unitInfo = framework;
-    connection = framework;
+    joinLinks (LinkRegistry::Half::controller, framework, frameworkClass);
 }
 
 tresult PLUGIN_API GuardedController::queryInterface (const TUID iid, void** obj)
@@ -36,8 +36,11 @@ tresult PLUGIN_API GuardedController::queryInterface (const TUID iid, void** obj
     if (sameId (iid, Vst::ChannelContext::IInfoListener::iid) && channelContext)
         return give (static_cast<Vst::ChannelContext::IInfoListener*> (this), obj);
 
-    // The framework's private links between its controller and component.
-    return controller->queryInterface (iid, obj);
+    // Nothing else: the framework's other interfaces (its object model, its
+    // own class, its private links to the component) would lead a host past
+    // the checks.
+    *obj = nullptr;
+    return kNoInterface;
 }
 
 tresult PLUGIN_API GuardedController::getParameterInfo (int32 index, Vst::ParameterInfo& info)

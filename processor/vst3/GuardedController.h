@@ -1,6 +1,7 @@
 #pragma once
 
-#include "SharedInterfaces.h"
+#include "CheckedConnectionPoint.h"
+#include "UnitInfoForwarder.h"
 
 namespace vst3guard
 {
@@ -9,12 +10,12 @@ namespace vst3guard
 // host (it reads as the parameter's default) and out-parameters are checked
 // before the framework writes to them.
 class GuardedController final : public GuardObject<Vst::IEditController, Vst::IEditController2, UnitInfoForwarder,
-                                                   ConnectionPointForwarder, Vst::IMidiMapping,
+                                                   CheckedConnectionPoint, Vst::IMidiMapping,
                                                    Vst::ChannelContext::IInfoListener>
 {
 public:
-    // Takes a reference to the framework's controller.
-    explicit GuardedController (FUnknown* framework);
+    // Takes a reference to the framework's controller, an instance of `frameworkClass`.
+    GuardedController (FUnknown* framework, const TUID frameworkClass);
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
 

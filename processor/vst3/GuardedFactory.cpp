@@ -49,7 +49,8 @@ public:
         if (sameId (iid, IPluginFactory3::iid) && factory3)
             return give (static_cast<IPluginFactory3*> (this), obj);
 
-        return factory->queryInterface (iid, obj);
+        *obj = nullptr;
+        return kNoInterface;
     }
 
     tresult PLUGIN_API getFactoryInfo (PFactoryInfo* info) override { return factory->getFactoryInfo (info); }
@@ -80,28 +81,36 @@ public:
         if (cid == nullptr || iid == nullptr)
             return kInvalidArgument;
 
-        const auto result = factory->createInstance (cid, iid, obj);
+        const auto isComponent = std::memcmp (cid, componentClass, sizeof (TUID)) == 0;
+        const auto isController = std::memcmp (cid, controllerClass, sizeof (TUID)) == 0;
 
-        if (result != kResultOk || *obj == nullptr)
-            return result;
+        if (! isComponent && ! isController)
+            return kNoInterface;
 
-        // Every interface starts with FUnknown's, so the object is its own FUnknown.
-        auto* created = static_cast<FUnknown*> (*obj);
+        // The framework is asked for the class's main interface only, so the
+        // guard always wraps a whole component or controller; the host's iid
+        // is then answered by the guard, which hands out nothing it does not check.
+        const auto& mainIid = isComponent ? Vst::IComponent::iid : Vst::IEditController::iid;
+        void* created = nullptr;
+        const auto result = factory->createInstance (cid, mainIid, &created);
+
+        if (result != kResultOk || created == nullptr)
+            return result != kResultOk ? result : kNoInterface;
+
+        // Both main interfaces start with FUnknown's, so the object is its own FUnknown.
+        auto* framework = static_cast<FUnknown*> (created);
         FUnknown* guard = nullptr;
 
-        if (std::memcmp (cid, componentClass, sizeof (TUID)) == 0)
-            guard = static_cast<Vst::IComponent*> (new GuardedComponent (created));
-        else if (std::memcmp (cid, controllerClass, sizeof (TUID)) == 0)
-            guard = static_cast<Vst::IEditController*> (new GuardedController (created));
+        if (isComponent)
+            guard = static_cast<Vst::IComponent*> (new GuardedComponent (framework));
+        else
+            guard = static_cast<Vst::IEditController*> (new GuardedController (framework, controllerClass));
 
-        if (guard == nullptr)
-            return result;
+        framework->release(); // the guard holds its own reference
 
-        *obj = nullptr;
-        const auto guarded = guard->queryInterface (iid, obj);
+        const auto answer = guard->queryInterface (iid, obj);
         guard->release();
-        created->release();
-        return guarded;
+        return answer;
     }
 
     tresult PLUGIN_API setHostContext (FUnknown* context) override { return factory3->setHostContext (context); }

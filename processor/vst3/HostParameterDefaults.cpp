@@ -17,17 +17,17 @@ Steinberg::Vst::ParamID hostIdOf (const char* identifier)
 }
 } // namespace
 
-const std::array<HostParameterDefault, numKnobs + 2>& hostParameterDefaults()
+const std::array<HostParameterDefault, numHostParameters>& hostParameterDefaults()
 {
     static const auto defaults = []
     {
-        std::array<HostParameterDefault, numKnobs + 2> table {};
+        std::array<HostParameterDefault, numHostParameters> table {};
 
         for (size_t i = 0; i < (size_t) numKnobs; ++i)
             table[i] = { hostIdOf (knobSpecs[i].id), (double) knobSpecs[i].defaultValue };
 
         table[numKnobs] = { hostIdOf ("on"), 1.0 };
-        table[numKnobs + 1] = { 0x62797073, 0.0 }; // 'byps', fixed by the framework
+        table[numPedalParameters] = { 0x62797073, 0.0 }; // 'byps', fixed by the framework
         return table;
     }();
 

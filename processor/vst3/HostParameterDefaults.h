@@ -15,10 +15,14 @@ struct HostParameterDefault
     double value; // on the host's 0 to 1 scale
 };
 
-// The parameters the host knows, by host id: the pedal's five and the
-// framework's "Bypass". Built on first use, which allocates: not on the
-// audio thread.
-const std::array<HostParameterDefault, numKnobs + 2>& hostParameterDefaults();
+// The parameters the host knows: the pedal's knobs and its "On" switch, then
+// the framework's "Bypass".
+inline constexpr int numPedalParameters = numKnobs + 1;
+inline constexpr int numHostParameters = numPedalParameters + 1;
+
+// The host parameters by host id, in the controller's order. Built on first
+// use, which allocates: not on the audio thread.
+const std::array<HostParameterDefault, numHostParameters>& hostParameterDefaults();
 
 std::optional<double> defaultForHostParameter (Steinberg::Vst::ParamID);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vst3Guard.h"
+#include "GuardObject.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,15 @@
+#include "HiddenObject.h"
 #include "HostFixture.h"
 
+#include <pluginterfaces/base/iupdatehandler.h>
+
 #include <cstring>
+#include <vector>
+
+namespace Steinberg
+{
+DEF_CLASS_IID (IDependent)
+}
 
 using namespace hostTest;
 
@@ -171,25 +180,119 @@ TEST (Factory, CreatesOnlyItsOwnClasses)
     // dereferences both before checking them.
 }
 
+namespace
+{
+// FObject's iid is made when the module loads, from where it is placed in
+// memory, so it differs from one module and one run to the next. It is read
+// from the loaded module itself.
+FUID moduleFObjectIid()
+{
+    const auto object = findHiddenObject (module(), "_ZN9Steinberg7FObject3iidE");
+    EXPECT_NE (object.address, nullptr) << object.error;
+    EXPECT_EQ (object.size, sizeof (FUID));
+
+    if (object.address == nullptr || object.size != sizeof (FUID))
+        return {};
+
+    return *static_cast<const FUID*> (object.address);
+}
+
+struct NamedIid
+{
+    const char* name;
+    FUID iid;
+};
+
+// What the framework's objects answer but a host must not reach: the
+// framework's object model, its own classes as interfaces, the private link
+// between its halves; and an iid nobody knows.
+std::vector<NamedIid> iidsNoGuardServes()
+{
+    auto factory = module().factory();
+    PClassInfo component {}, controller {};
+    factory->getClassInfo (0, &component);
+    factory->getClassInfo (1, &controller);
+
+    return {
+        { "IDependent", IDependent::iid },
+        { "FObject", moduleFObjectIid() },
+        { "the component's class id", FUID::fromTUID (component.cid) },
+        { "the controller's class id", FUID::fromTUID (controller.cid) },
+        { "the private processor link", FUID (0x0101ABAB, 0xABCDEF01, manufacturerCode, pluginCode) },
+        { "an unknown iid", FUID (0x0101ABAB, 0xABCDEF01, manufacturerCode, 0x566D6C70) },
+    };
+}
+} // namespace
+
+TEST (Factory, CreatesNothingForAnInterfaceItDoesNotServe)
+{
+    auto factory = freshFactory();
+
+    for (int32 index : { 0, 1 })
+    {
+        PClassInfo info {};
+        ASSERT_EQ (factory->getClassInfo (index, &info), kResultOk);
+
+        for (const auto& refused : iidsNoGuardServes())
+        {
+            SCOPED_TRACE (std::string (info.category) + ", " + refused.name);
+            void* object = &object;
+            EXPECT_EQ (factory->createInstance (info.cid, refused.iid, &object), kNoInterface);
+            EXPECT_EQ (object, nullptr);
+        }
+    }
+
+    // What the guards serve is still created, as the guard.
+    PClassInfo component {};
+    factory->getClassInfo (0, &component);
+    void* processor = nullptr;
+    ASSERT_EQ (factory->createInstance (component.cid, Vst::IAudioProcessor::iid, &processor), kResultOk);
+    Ptr<Vst::IAudioProcessor> created (static_cast<Vst::IAudioProcessor*> (processor));
+    EXPECT_TRUE (query<Vst::IComponent> (*created));
+    EXPECT_FALSE (query<IDependent> (*created));
+}
+
 class Identity : public PluginTest
 {
 };
 
-TEST_F (Identity, ComponentNamesTheControllerAndLinksToTheProcessor)
+TEST_F (Identity, ComponentNamesTheController)
 {
     TUID controllerId {};
     ASSERT_EQ (component().getControllerClassId (controllerId), kResultOk);
     expectWords (controllerId, 0xABCDEF01, 0x1234ABCD);
+}
 
-    // The connected controller reaches the shared processor through this id.
-    const TUID processorLink = INLINE_UID (0x0101ABAB, 0xABCDEF01, manufacturerCode, pluginCode);
-    void* link = nullptr;
-    ASSERT_EQ (component().queryInterface (processorLink, &link), kResultOk);
-    ASSERT_NE (link, nullptr);
-    static_cast<FUnknown*> (link)->release();
+// Every interface a guard does not check is refused, so none leads to the
+// framework's objects behind it. The halves still find each other: the
+// guards link the framework's objects themselves.
+TEST_F (Identity, HalvesAnswerNoInterfaceTheyDoNotServe)
+{
+    for (const auto& refused : iidsNoGuardServes())
+    {
+        for (auto* half : { static_cast<FUnknown*> (&component()), static_cast<FUnknown*> (&controller()) })
+        {
+            const auto* which = half == &component() ? " of the component" : " of the controller";
+            SCOPED_TRACE (std::string (refused.name) + which);
+            void* object = &object;
+            EXPECT_EQ (half->queryInterface (refused.iid, &object), kNoInterface);
+            EXPECT_EQ (object, nullptr);
+        }
+    }
 
-    void* none = &none;
-    const TUID otherLink = INLINE_UID (0x0101ABAB, 0xABCDEF01, manufacturerCode, 0x566D6C70);
-    EXPECT_NE (component().queryInterface (otherLink, &none), kResultOk);
-    EXPECT_EQ (none, nullptr);
+    EXPECT_EQ (plugin->parameterCount(), 6) << "the controller reached the processor";
+}
+
+// The FObject iid read from the module is the one its framework objects
+// answer: the window's view, which is no guard's, answers it.
+TEST_F (Identity, TheFObjectIidReadIsTheFrameworks)
+{
+    const auto fobject = moduleFObjectIid();
+    ASSERT_TRUE (fobject.isValid());
+
+    Ptr<IPlugView> view (controller().createView (Vst::ViewType::kEditor));
+    ASSERT_TRUE (view);
+    void* object = nullptr;
+    ASSERT_EQ (view->queryInterface (fobject, &object), kResultOk);
+    static_cast<FUnknown*> (object)->release();
 }

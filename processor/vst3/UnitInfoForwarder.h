@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vst3Guard.h"
+#include "GuardObject.h"
 
 namespace vst3guard
 {
@@ -57,18 +57,5 @@ public:
 
 protected:
     FUnknownPtr<Vst::IUnitInfo> unitInfo; // the framework's, set by the owner
-};
-
-// The link between component and controller: the framework's halves find
-// each other through it, so everything passes unchanged.
-class ConnectionPointForwarder : public Vst::IConnectionPoint
-{
-public:
-    tresult PLUGIN_API connect (IConnectionPoint* other) override    { return connection->connect (other); }
-    tresult PLUGIN_API disconnect (IConnectionPoint* other) override { return connection->disconnect (other); }
-    tresult PLUGIN_API notify (Vst::IMessage* message) override       { return connection->notify (message); }
-
-protected:
-    FUnknownPtr<Vst::IConnectionPoint> connection; // the framework's, set by the owner
 };
 } // namespace vst3guard
