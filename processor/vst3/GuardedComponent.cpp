@@ -2,6 +2,7 @@
 #include "HostStateStream.h"
 
 #include "SampleRates.h"
+#include "StateDocument.h"
 
 #include <cmath>
 #include <cstring>
@@ -54,6 +55,14 @@ tresult PLUGIN_API GuardedComponent::setState (IBStream* state)
     auto bytes = readWholeStream (*state);
 
     if (! bytes || ! makeStateReadable (*bytes))
+        return kResultFalse;
+
+    // The client takes Bypass from the trailer before the processor sees the
+    // document, and answers success whether the processor took it or not. A
+    // document the processor would refuse refuses the whole stream here.
+    const auto size = documentSize (*bytes);
+
+    if (size > 0 && ! stateDocument::isRestorable (bytes->data(), (int) size))
         return kResultFalse;
 
     StateStream readable (*bytes);
