@@ -2,6 +2,7 @@
 
 #include "CheckedConnectionPoint.h"
 #include "FiniteParameterChanges.h"
+#include "ReconfigurationGate.h"
 #include "UnitInfoForwarder.h"
 
 namespace vst3guard
@@ -41,12 +42,9 @@ public:
     }
 
     tresult PLUGIN_API activateBus (Vst::MediaType type, Vst::BusDirection direction, int32 index,
-                                    TBool state) override
-    {
-        return component->activateBus (type, direction, index, state);
-    }
+                                    TBool state) override;
 
-    tresult PLUGIN_API setActive (TBool state) override      { return component->setActive (state); }
+    tresult PLUGIN_API setActive (TBool state) override;
     tresult PLUGIN_API setState (IBStream* state) override;
     tresult PLUGIN_API getState (IBStream* state) override   { return component->getState (state); }
 
@@ -62,7 +60,7 @@ public:
     tresult PLUGIN_API canProcessSampleSize (int32 size) override { return processor->canProcessSampleSize (size); }
     uint32 PLUGIN_API getLatencySamples() override                { return processor->getLatencySamples(); }
     tresult PLUGIN_API setupProcessing (Vst::ProcessSetup& setup) override;
-    tresult PLUGIN_API setProcessing (TBool state) override       { return processor->setProcessing (state); }
+    tresult PLUGIN_API setProcessing (TBool state) override;
     tresult PLUGIN_API process (Vst::ProcessData& data) override;
     uint32 PLUGIN_API getTailSamples() override                   { return processor->getTailSamples(); }
 
@@ -85,5 +83,8 @@ private:
     // The framework prepares for 1024 samples until a set-up says otherwise.
     std::atomic<int32> maxSamplesPerBlock { 1024 };
     FiniteParameterChanges finiteChanges;
+
+    // Set-up changes and blocks never meet inside the framework.
+    ReconfigurationGate gate;
 };
 } // namespace vst3guard

@@ -11,6 +11,24 @@ constexpr char marker[] = "JUCEPrivateData";
 constexpr size_t markerSize = sizeof (marker) - 1;
 constexpr size_t sizeFieldSize = 8;
 constexpr size_t separatorSize = 8;
+constexpr uint64_t trailerOverhead = separatorSize + sizeFieldSize + markerSize;
+
+// The private-data size that the client's trailer gives, when the bytes end
+// with its marker.
+std::optional<uint64_t> privateSizeOf (const std::vector<uint8_t>& bytes)
+{
+    const auto size = bytes.size();
+
+    if (size < markerSize + sizeFieldSize
+        || std::memcmp (bytes.data() + size - markerSize, marker, markerSize) != 0)
+        return std::nullopt;
+
+    uint64_t privateSize = 0;
+    for (size_t i = 0; i < sizeFieldSize; ++i)
+        privateSize |= (uint64_t) bytes[size - markerSize - sizeFieldSize + i] << (8 * i);
+
+    return privateSize;
+}
 
 // The private data this module writes: the tree "JUCEPrivateData" with one
 // property, "Bypass", a boolean, and no children.
@@ -48,7 +66,11 @@ std::optional<std::vector<uint8_t>> readWholeStream (IBStream& stream)
         int32 numRead = 0;
         const auto result = stream.read (chunk.data(), (int32) chunk.size(), &numRead);
 
-        if (numRead <= 0)
+        // A stream that miscounts one read cannot be believed about the others.
+        if (numRead < 0 || (size_t) numRead > chunk.size())
+            return std::nullopt;
+
+        if (numRead == 0)
             break;
 
         if (bytes.size() + (size_t) numRead > largestStateStream)
@@ -65,24 +87,19 @@ std::optional<std::vector<uint8_t>> readWholeStream (IBStream& stream)
 
 bool makeStateReadable (std::vector<uint8_t>& bytes)
 {
-    const auto size = (uint64_t) bytes.size();
+    const auto privateSize = privateSizeOf (bytes);
 
-    if (size < markerSize + sizeFieldSize
-        || std::memcmp (bytes.data() + size - markerSize, marker, markerSize) != 0)
+    if (! privateSize)
         return true;
 
-    uint64_t privateSize = 0;
-    for (size_t i = 0; i < sizeFieldSize; ++i)
-        privateSize |= (uint64_t) bytes[size - markerSize - sizeFieldSize + i] << (8 * i);
+    const auto size = (uint64_t) bytes.size();
 
-    const auto trailerOverhead = (uint64_t) (separatorSize + sizeFieldSize + markerSize);
-
-    if (size < trailerOverhead || privateSize > size - trailerOverhead)
+    if (size < trailerOverhead || *privateSize > size - trailerOverhead)
         return false;
 
-    const auto privateStart = size - markerSize - sizeFieldSize - privateSize;
+    const auto privateStart = size - markerSize - sizeFieldSize - *privateSize;
 
-    if (privateSize == 0 || isOwnPrivateData (bytes.data() + privateStart, privateSize))
+    if (*privateSize == 0 || isOwnPrivateData (bytes.data() + privateStart, *privateSize))
         return true;
 
     // Keep the state and the separator, and end with a trailer that holds no private data.
@@ -90,6 +107,21 @@ bool makeStateReadable (std::vector<uint8_t>& bytes)
     bytes.insert (bytes.end(), sizeFieldSize, 0);
     bytes.insert (bytes.end(), marker, marker + markerSize);
     return true;
+}
+
+size_t documentSize (const std::vector<uint8_t>& readable)
+{
+    const auto privateSize = privateSizeOf (readable);
+
+    if (! privateSize)
+        return readable.size();
+
+    const auto size = (uint64_t) readable.size();
+
+    if (size < trailerOverhead || *privateSize > size - trailerOverhead)
+        return 0;
+
+    return (size_t) (size - trailerOverhead - *privateSize);
 }
 
 tresult PLUGIN_API StateStream::queryInterface (const TUID iid, void** obj)

@@ -8,12 +8,13 @@
 
 namespace vst3guard
 {
-// The largest stream the framework's client reads whole from a stream that
-// knows its size; a state stream beyond it is refused.
-inline constexpr size_t largestStateStream = 100 * 1024 * 1024;
+// The largest state stream read. No state this module takes comes near it,
+// and a hostile stream must not make the message thread allocate much more.
+inline constexpr size_t largestStateStream = 1024 * 1024;
 
 // Everything the host's stream holds, read from its start, or nothing when
-// the stream cannot be rewound or holds more than largestStateStream.
+// the stream cannot be rewound, holds more than largestStateStream, or
+// reports a read of fewer than no bytes or of more than it was asked for.
 std::optional<std::vector<uint8_t>> readWholeStream (IBStream&);
 
 // Makes the host's state what the framework's client can read safely. The
@@ -24,6 +25,11 @@ std::optional<std::vector<uint8_t>> readWholeStream (IBStream&);
 // (one boolean "Bypass") is dropped, so the framework never parses it; the
 // rest of the state is kept.
 bool makeStateReadable (std::vector<uint8_t>& bytes);
+
+// How many bytes at the start of a readable state the client hands to the
+// processor as its document: those before the trailer and its separator, or
+// all of them when the state ends without a trailer.
+size_t documentSize (const std::vector<uint8_t>& readable);
 
 // A finished state, handed to the framework as a stream that knows its size.
 class StateStream final : public IBStream, public ISizeableStream

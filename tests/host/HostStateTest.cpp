@@ -1,7 +1,10 @@
 #include "HostFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 using namespace hostTest;
 
@@ -156,15 +159,21 @@ TEST_F (HostState, StreamsThatLeaveNoStateNeverReachTheProcessor)
 
 namespace
 {
+// The processor's state blob around a document.
+Bytes blobOf (const std::string& document)
+{
+    Bytes blob { 0x56, 0x43, 0x32, 0x21 };
+    for (int i = 0; i < 4; ++i)
+        blob.push_back ((uint8) (document.size() >> (8 * i)));
+    blob.insert (blob.end(), document.begin(), document.end());
+    blob.push_back (0);
+    return blob;
+}
+
 // A host stream: a state blob around the document, then the trailer.
 Bytes streamOf (const std::string& document, const Bytes& privateBytes, uint64 privateSize)
 {
-    Bytes stream { 0x56, 0x43, 0x32, 0x21 };
-    for (int i = 0; i < 4; ++i)
-        stream.push_back ((uint8) (document.size() >> (8 * i)));
-    stream.insert (stream.end(), document.begin(), document.end());
-    stream.push_back (0);
-
+    auto stream = blobOf (document);
     const auto ending = trailerAround (privateBytes, privateSize);
     stream.insert (stream.end(), ending.begin(), ending.end());
     return stream;
@@ -303,34 +312,115 @@ TEST_F (HostileStream, PrivateDataOfAnotherFormIsIgnored)
 
 namespace
 {
-// A stream that never ends, as a broken host or a damaged file system might hand over.
-class EndlessStream final : public IBStream
+// A host stream that serves its bytes, and then, where it should report the
+// end, reports what countAtEnd makes of the size asked for. The endless one
+// reports every read as full.
+class MiscountingStream final : public IBStream
 {
 public:
+    MiscountingStream (Bytes contentIn, std::function<int32 (int32)> countAtEndIn)
+        : content (std::move (contentIn)), countAtEnd (std::move (countAtEndIn))
+    {
+    }
+
     tresult PLUGIN_API queryInterface (const TUID, void** obj) override { *obj = nullptr; return kNoInterface; }
     uint32 PLUGIN_API addRef() override  { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
     tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
     {
-        std::memset (buffer, 'x', (size_t) numBytes);
-        *numBytesRead = numBytes;
+        if (position < content.size())
+        {
+            const auto count = std::min ((size_t) numBytes, content.size() - position);
+            std::memcpy (buffer, content.data() + position, count);
+            position += count;
+            *numBytesRead = (int32) count;
+            return kResultOk;
+        }
+
+        const auto count = countAtEnd (numBytes);
+        const auto filled = (size_t) std::clamp (count, 0, numBytes);
+        std::memset (buffer, 'x', filled);
+        handedOut += filled;
+        *numBytesRead = count;
         return kResultOk;
     }
 
     tresult PLUGIN_API write (void*, int32, int32*) override    { return kResultFalse; }
-    tresult PLUGIN_API seek (int64, int32, int64*) override      { return kResultOk; }
-    tresult PLUGIN_API tell (int64* pos) override                { *pos = 0; return kResultOk; }
+    tresult PLUGIN_API seek (int64, int32, int64*) override      { position = 0; return kResultOk; }
+    tresult PLUGIN_API tell (int64* pos) override                { *pos = (int64) position; return kResultOk; }
+
+    size_t handedOut = 0; // bytes made up after the content
+
+private:
+    Bytes content;
+    std::function<int32 (int32)> countAtEnd;
+    size_t position = 0;
 };
 } // namespace
 
-TEST_F (HostileStream, AnEndlessStreamIsReadOnlyUpToTheClientsLimit)
+TEST_F (HostileStream, AnEndlessStreamIsReadOnlyUpToOneMebibyte)
 {
-    EndlessStream endless;
-    const auto started = std::chrono::steady_clock::now();
+    MiscountingStream endless ({}, [] (int32 asked) { return asked; });
     EXPECT_EQ (component().setState (&endless), kResultFalse);
-    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (10));
+    EXPECT_LT (endless.handedOut, (size_t) 2 << 20);
     EXPECT_EQ (plugin->getState(), before);
+}
+
+TEST_F (HostileStream, AStreamOfOneMebibyteIsReadAndOneByteMoreIsNot)
+{
+    // The state padded out behind its document, where the processor's reader never looks.
+    const auto blob = blobOf (quarterFuzz);
+    auto exactly = blob;
+    exactly.resize ((1 << 20) - 60);
+    const auto ending = trailer (false);
+    exactly.insert (exactly.end(), ending.begin(), ending.end());
+    ASSERT_EQ (exactly.size(), (size_t) 1 << 20);
+
+    auto over = exactly;
+    over.insert (over.begin() + (long) blob.size(), 0);
+
+    EXPECT_EQ (plugin->setState (over), kResultFalse);
+    EXPECT_EQ (plugin->getState(), before);
+
+    EXPECT_EQ (plugin->setState (exactly), kResultOk);
+    EXPECT_EQ (controller().getParamNormalized (fuzzId), 0.25);
+    EXPECT_EQ (controller().getParamNormalized (bypassId), 0.0);
+}
+
+// A read reported as longer than asked once made the reader copy past its
+// buffer; a negative one ended the stream early and took what came before.
+TEST_F (HostileStream, ACountOutsideTheReadRefusesTheStream)
+{
+    const auto sound = streamOf (quarterFuzz, privateData (false));
+
+    struct Case
+    {
+        const char* name;
+        std::function<int32 (int32)> countAtEnd;
+    };
+
+    const Case cases[] {
+        { "one byte more than asked", [] (int32 asked) { return asked + 1; } },
+        { "the largest count", [] (int32) { return std::numeric_limits<int32>::max(); } },
+        { "minus one", [] (int32) { return -1; } },
+        { "the most negative count", [] (int32) { return std::numeric_limits<int32>::min(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MiscountingStream stream (sound, c.countAtEnd);
+        EXPECT_EQ (component().setState (&stream), kResultFalse);
+        EXPECT_EQ (plugin->getState(), before);
+    }
+
+    // The same bytes, their end reported as such, are taken.
+    MiscountingStream honest (sound, [] (int32) { return 0; });
+    EXPECT_EQ (component().setState (&honest), kResultOk);
+    const auto after = plugin->getState();
+    EXPECT_NE (text (after).find (param ("fuzz", "0.25")), std::string::npos);
+    EXPECT_EQ (Bytes (after.end() - 60, after.end()), trailer (false));
 }
 
 namespace
@@ -382,12 +472,18 @@ TEST_F (HostileStream, HostileDocumentsChangeNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto started = std::chrono::steady_clock::now();
-        plugin->setState (streamOf (c.document, privateData (true)));
-        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (1));
 
-        EXPECT_EQ (plugin->getState(), before);
-        EXPECT_EQ (controller().getParamNormalized (fuzzId), 0.75);
+        // Behind a trailer whose Bypass differs from the instance's, and on its own.
+        for (const auto& stream : { streamOf (c.document, privateData (false)), blobOf (c.document) })
+        {
+            const auto started = std::chrono::steady_clock::now();
+            EXPECT_EQ (plugin->setState (stream), kResultFalse);
+            EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (1));
+
+            EXPECT_EQ (plugin->getState(), before);
+            EXPECT_EQ (controller().getParamNormalized (fuzzId), 0.75);
+            EXPECT_EQ (controller().getParamNormalized (bypassId), 1.0);
+        }
     }
 }
 
