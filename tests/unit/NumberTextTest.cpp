@@ -96,6 +96,9 @@ const Reading longTexts[]{
     {"65e-2147483650", 0.0, 0.0f, false, 0.0f, "0.0", 0.0f},
     {"1e99999999999999999999999999999", infinity, 1.0f, true, 1.0f, "1.0", 1.0f},
     {"1e-400", 0.0, 0.0f, false, 0.0f, "1e-400", 0.0f},
+    // Below double's normal range the framework reads 0; as a float it is 0
+    // all the same, so the text stays.
+    {"1e-310", 0x0.012688b70e62bp-1022, 0.0f, false, 0.0f, "1e-310", 0.0f},
     {"6.5e-" + zeros (20) + "1", 0x1.4cccccccccccdp-1, 0.65f, false, 0.65f, "6.5e-" + zeros (20) + "1", 1.0f},
     {"0.65e+" + zeros (30), 0x1.4cccccccccccdp-1, 0.65f, false, 0.65f, "0.65e+" + zeros (30), 1.0f},
     {"1e" + zeros (15) + "5", 1.0e5, 1.0f, true, 1.0f, "1.0", 1.0f},
@@ -115,7 +118,8 @@ const Reading longTexts[]{
      1.0f},
     // The switch's integer part, decided on the digits, not the rounded value.
     {"0." + std::string (40, '9'), 1.0, 1.0f, false, 1.0f, "0." + std::string (40, '9'), 1.0f},
-    {"1e-310", 0x0.012688b70e62bp-1022, 0.0f, false, 0.0f, "1e-310", 0.0f},
+    // The switch now reads the exponent, and no longer wraps a whole number
+    // at 2^32 (the framework read these three off, on and off).
     {"0.5e1", 5.0, 1.0f, true, 1.0f, "1.0", 1.0f},
     {"1e-1", 0x1.999999999999ap-4, 0.1f, false, 0.1f, "1e-1", 0.0f},
     {"4294967296", 0x1p+32, 1.0f, true, 1.0f, "1.0", 1.0f},
