@@ -1,3 +1,4 @@
+#include "NumberText.h"
 #include "Pedal.h"
 
 #include <cstdint>
@@ -17,11 +18,41 @@ const std::function<juce::String (float, int)> percentStringFromValue = [] (floa
     return juce::String (rounded) + " %";
 };
 
+namespace
+{
+// Typed text gives a knob the number it starts with, limited to the range by
+// the parameter itself.
+float knobValueFromText (const juce::String& text) { return NumberText (text).toFloat (); }
+
+// The switch's own words, in any case, decide first. Otherwise it has only
+// ever read a whole number written in digits after at most one sign, with
+// anything after it ignored, and was on when that was not 0. It still takes
+// only digits ("inf" and "nan" are no number to it), but now reads the
+// fraction and exponent too: on when the magnitude is at least 1.
+bool switchStateFromText (const juce::String& text)
+{
+    const auto lowerCase = text.toLowerCase ();
+
+    for (const auto* word : {"on", "yes", "true"})
+        if (lowerCase == TRANS (word))
+            return true;
+
+    for (const auto* word : {"off", "no", "false"})
+        if (lowerCase == TRANS (word))
+            return false;
+
+    const NumberText number (text);
+    return number.isWrittenInDigits () && number.reachesOne ();
+}
+} // namespace
+
 juce::AudioProcessorValueTreeState::ParameterLayout Pedal::createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    const auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (percentStringFromValue);
+    const auto attributes = juce::AudioParameterFloatAttributes ()
+                                .withStringFromValueFunction (percentStringFromValue)
+                                .withValueFromStringFunction (knobValueFromText);
 
     for (const auto& knob : knobSpecs)
     {
@@ -32,7 +63,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout Pedal::createParameterLayout
                                                                  knob.defaultValue, attributes));
     }
 
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "on", 1 }, "On", true,
-                                                            juce::AudioParameterBoolAttributes()));
+    const auto switchAttributes =
+        juce::AudioParameterBoolAttributes ().withValueFromStringFunction (switchStateFromText);
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{"on", 1}, "On", true, switchAttributes));
     return layout;
 }

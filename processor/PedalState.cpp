@@ -1,6 +1,8 @@
+#include "NumberText.h"
 #include "Pedal.h"
 #include "StateDocument.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -99,14 +101,34 @@ void Pedal::setStateInformation (const void* data, int sizeInBytes)
     {
         auto state = juce::ValueTree::fromXml (*xml);
 
-        // The tree limits a value to the range by comparisons, which a NaN
-        // passes unchanged into the parameter and on to the audio thread.
-        // Such a value counts as missing, so the parameter takes its default.
+        // The tree reads each value with the framework's number reader, on
+        // this restore and whenever it compares a value later. A text that
+        // reader would misread, or overflow on, never reaches it: it becomes
+        // its correctly read number, limited to the range as the tree limits
+        // values. Every other text stays, to be saved again as it was read.
+        // A NaN counts as missing, so the parameter takes its default: the
+        // tree limits by comparisons, which a NaN passes unchanged into the
+        // parameter and on to the audio thread.
         for (auto child : state)
-            if (apvts.getParameter (child.getProperty ("id").toString()) != nullptr
-                && child.hasProperty ("value")
-                && std::isnan ((float) child.getProperty ("value")))
+        {
+            auto* parameter = apvts.getParameter (child.getProperty ("id").toString ());
+
+            if (parameter == nullptr || !child.hasProperty ("value"))
+                continue;
+
+            const NumberText number (child.getProperty ("value").toString ());
+
+            if (std::isnan (number.value ()))
+            {
                 child.removeProperty ("value", nullptr);
+            }
+            else if (!number.frameworkReadsAlike ())
+            {
+                const auto& range = parameter->getNormalisableRange ();
+                child.setProperty ("value", std::clamp (number.value (), (double) range.start, (double) range.end),
+                                   nullptr);
+            }
+        }
 
         apvts.replaceState (state);
     }
