@@ -20,9 +20,12 @@ constexpr std::int64_t decidedPower = 400;
 // both double's range and the framework's int.
 constexpr std::int64_t exponentCeiling = 1'000'000'000'000;
 
-constexpr double infinity = std::numeric_limits<double>::infinity ();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
-bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+bool isDigit (char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
 
 bool startsWithWord (const char* text, const char* lowerCaseWord) noexcept
 {
@@ -37,7 +40,7 @@ bool startsWithWord (const char* text, const char* lowerCaseWord) noexcept
 struct Decimal
 {
     bool hasDigits = false;
-    std::array<char, keptDigits + 1> digits{}; // from the first one not 0
+    std::array<char, keptDigits + 1> digits {}; // from the first one not 0
     size_t digitCount = 0;
     std::int64_t leadingPower = 0; // the power of ten of digits[0]
     std::int64_t integerDigits = 0;
@@ -52,13 +55,13 @@ Decimal readDecimal (const char* c) noexcept
 
     for (;; ++c)
     {
-        if (*c == '.' && !inFraction)
+        if (*c == '.' && ! inFraction)
         {
             inFraction = true;
             continue;
         }
 
-        if (!isDigit (*c))
+        if (! isDigit (*c))
             break;
 
         decimal.hasDigits = true;
@@ -78,11 +81,11 @@ Decimal readDecimal (const char* c) noexcept
             droppedOneNotZero = droppedOneNotZero || *c != '0';
     }
 
-    if (!decimal.hasDigits)
+    if (! decimal.hasDigits)
         return decimal;
 
-    decimal.leadingPower =
-        significantIntegerDigits > 0 ? significantIntegerDigits - 1 : -zerosBeforeFirstInFraction - 1;
+    decimal.leadingPower
+        = significantIntegerDigits > 0 ? significantIntegerDigits - 1 : -zerosBeforeFirstInFraction - 1;
 
     // Standing in for the dropped digits, a last 1 rounds as they would.
     if (droppedOneNotZero)
@@ -119,13 +122,13 @@ double magnitudeOf (const Decimal& decimal) noexcept
 
     // The digits as a whole number, times ten to the power of the last one.
     std::array<char, keptDigits + 1 + 8> text;
-    auto* end = std::copy_n (decimal.digits.begin (), decimal.digitCount, text.begin ());
+    auto* end = std::copy_n (decimal.digits.begin(), decimal.digitCount, text.begin());
     *end++ = 'e';
     const auto lastPower = decimal.leadingPower - (std::int64_t) decimal.digitCount + 1;
-    end = std::to_chars (end, text.end (), lastPower).ptr;
+    end = std::to_chars (end, text.end(), lastPower).ptr;
 
     double magnitude = 0.0;
-    if (std::from_chars (text.data (), end, magnitude).ec == std::errc::result_out_of_range)
+    if (std::from_chars (text.data(), end, magnitude).ec == std::errc::result_out_of_range)
         magnitude = decimal.leadingPower > 0 ? infinity : 0.0;
 
     return magnitude;
@@ -134,7 +137,7 @@ double magnitudeOf (const Decimal& decimal) noexcept
 
 NumberText::NumberText (const juce::String& text)
 {
-    const char* c = text.getCharPointer ().findEndOfWhitespace ().getAddress ();
+    const char* c = text.getCharPointer().findEndOfWhitespace().getAddress();
     const bool negative = *c == '-';
 
     if (*c == '-' || *c == '+')
@@ -144,7 +147,7 @@ NumberText::NumberText (const juce::String& text)
 
     if (startsWithWord (c, "nan"))
     {
-        number = std::numeric_limits<double>::quiet_NaN ();
+        number = std::numeric_limits<double>::quiet_NaN();
     }
     else if (startsWithWord (c, "inf"))
     {
@@ -163,9 +166,9 @@ NumberText::NumberText (const juce::String& text)
         frameworkExponentReach = decimal.exponentMagnitude + decimal.integerDigits;
     }
 
-    if (frameworkExponentReach <= std::numeric_limits<int>::max ())
+    if (frameworkExponentReach <= std::numeric_limits<int>::max())
     {
-        frameworkFloat = (float) text.getDoubleValue ();
+        frameworkFloat = (float) text.getDoubleValue();
         const auto ours = (float) number;
         readsAlike = frameworkFloat == ours || (std::isnan (frameworkFloat) && std::isnan (ours));
     }

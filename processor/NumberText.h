@@ -18,24 +18,24 @@ public:
     explicit NumberText (const juce::String& text);
 
     // The number, correctly rounded to double.
-    double value () const noexcept { return number; }
+    double value() const noexcept { return number; }
 
     // Whether the number is written in digits, not as a word or not at all.
-    bool isWrittenInDigits () const noexcept { return writtenInDigits; }
+    bool isWrittenInDigits() const noexcept { return writtenInDigits; }
 
     // Whether the number's magnitude is at least 1, decided on the digits as
     // written rather than on the rounded value.
-    bool reachesOne () const noexcept { return magnitudeReachesOne; }
+    bool reachesOne() const noexcept { return magnitudeReachesOne; }
 
     // Whether the framework's reader takes the text without fault and to the
     // same float: what every text that was ever read right does.
-    bool frameworkReadsAlike () const noexcept { return readsAlike; }
+    bool frameworkReadsAlike() const noexcept { return readsAlike; }
 
     // The float a parameter takes from the text: the framework's own reading
     // where it reads alike, so that every such text keeps its value to the bit
     // (a zero keeps the sign the framework has always given it); this
     // reading's otherwise.
-    float toFloat () const noexcept { return readsAlike ? frameworkFloat : (float) number; }
+    float toFloat() const noexcept { return readsAlike ? frameworkFloat : (float) number; }
 
 private:
     double number = 0.0;

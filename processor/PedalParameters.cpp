@@ -22,7 +22,10 @@ namespace
 {
 // Typed text gives a knob the number it starts with, limited to the range by
 // the parameter itself.
-float knobValueFromText (const juce::String& text) { return NumberText (text).toFloat (); }
+float knobValueFromText (const juce::String& text)
+{
+    return NumberText (text).toFloat();
+}
 
 // The switch's own words, in any case, decide first. Otherwise it has only
 // ever read a whole number written in digits after at most one sign, with
@@ -31,18 +34,18 @@ float knobValueFromText (const juce::String& text) { return NumberText (text).to
 // fraction and exponent too: on when the magnitude is at least 1.
 bool switchStateFromText (const juce::String& text)
 {
-    const auto lowerCase = text.toLowerCase ();
+    const auto lowerCase = text.toLowerCase();
 
-    for (const auto* word : {"on", "yes", "true"})
+    for (const auto* word : { "on", "yes", "true" })
         if (lowerCase == TRANS (word))
             return true;
 
-    for (const auto* word : {"off", "no", "false"})
+    for (const auto* word : { "off", "no", "false" })
         if (lowerCase == TRANS (word))
             return false;
 
     const NumberText number (text);
-    return number.isWrittenInDigits () && number.reachesOne ();
+    return number.isWrittenInDigits() && number.reachesOne();
 }
 } // namespace
 
@@ -50,7 +53,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Pedal::createParameterLayout
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    const auto attributes = juce::AudioParameterFloatAttributes ()
+    const auto attributes = juce::AudioParameterFloatAttributes()
                                 .withStringFromValueFunction (percentStringFromValue)
                                 .withValueFromStringFunction (knobValueFromText);
 
@@ -59,12 +62,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout Pedal::createParameterLayout
         juce::NormalisableRange<float> range { 0.0f, 1.0f, 0.0f, 1.0f, false };
         juce::ParameterID id { juce::String (knob.id), 1 };
 
-        layout.add (std::make_unique<juce::AudioParameterFloat> (id, juce::String (knob.name), range,
-                                                                 knob.defaultValue, attributes));
+        layout.add (std::make_unique<juce::AudioParameterFloat> (id, juce::String (knob.name), range, knob.defaultValue,
+                                                                 attributes));
     }
 
-    const auto switchAttributes =
-        juce::AudioParameterBoolAttributes ().withValueFromStringFunction (switchStateFromText);
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{"on", 1}, "On", true, switchAttributes));
+    const auto switchAttributes
+        = juce::AudioParameterBoolAttributes().withValueFromStringFunction (switchStateFromText);
+    layout.add (
+        std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "on", 1 }, "On", true, switchAttributes));
     return layout;
 }

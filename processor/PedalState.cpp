@@ -111,21 +111,21 @@ void Pedal::setStateInformation (const void* data, int sizeInBytes)
         // parameter and on to the audio thread.
         for (auto child : state)
         {
-            auto* parameter = apvts.getParameter (child.getProperty ("id").toString ());
+            auto* parameter = apvts.getParameter (child.getProperty ("id").toString());
 
-            if (parameter == nullptr || !child.hasProperty ("value"))
+            if (parameter == nullptr || ! child.hasProperty ("value"))
                 continue;
 
-            const NumberText number (child.getProperty ("value").toString ());
+            const NumberText number (child.getProperty ("value").toString());
 
-            if (std::isnan (number.value ()))
+            if (std::isnan (number.value()))
             {
                 child.removeProperty ("value", nullptr);
             }
-            else if (!number.frameworkReadsAlike ())
+            else if (! number.frameworkReadsAlike())
             {
-                const auto& range = parameter->getNormalisableRange ();
-                child.setProperty ("value", std::clamp (number.value (), (double) range.start, (double) range.end),
+                const auto& range = parameter->getNormalisableRange();
+                child.setProperty ("value", std::clamp (number.value(), (double) range.start, (double) range.end),
                                    nullptr);
             }
         }

@@ -18,7 +18,8 @@ TEST (ReconfigurationGate, ChangeFromInsideABlockOnItsThreadIsRefusedAtOnce)
         const ReconfigurationGate::Block block (gate);
         ASSERT_TRUE (block.mayGoThrough());
 
-        for (auto others : { ReconfigurationGate::OtherChanges::waitForThem, ReconfigurationGate::OtherChanges::giveWay })
+        for (auto others :
+             { ReconfigurationGate::OtherChanges::waitForThem, ReconfigurationGate::OtherChanges::giveWay })
         {
             const ReconfigurationGate::Change change (gate, others);
             EXPECT_FALSE (change.isUnderWay());
@@ -35,13 +36,14 @@ TEST (ReconfigurationGate, ChangeWaitsForABlockOnAnotherThreadThenBlocksStandAsi
     ReconfigurationGate gate;
     std::atomic<bool> blockEntered { false }, changeDone { false };
 
-    std::thread audio ([&]
-    {
-        const ReconfigurationGate::Block block (gate);
-        blockEntered = true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-        EXPECT_FALSE (changeDone.load());
-    });
+    std::thread audio (
+        [&]
+        {
+            const ReconfigurationGate::Block block (gate);
+            blockEntered = true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            EXPECT_FALSE (changeDone.load());
+        });
 
     while (! blockEntered)
         std::this_thread::yield();
@@ -51,11 +53,12 @@ TEST (ReconfigurationGate, ChangeWaitsForABlockOnAnotherThreadThenBlocksStandAsi
         EXPECT_TRUE (change.isUnderWay());
         changeDone = true;
 
-        std::thread lateBlock ([&]
-        {
-            const ReconfigurationGate::Block block (gate);
-            EXPECT_FALSE (block.mayGoThrough());
-        });
+        std::thread lateBlock (
+            [&]
+            {
+                const ReconfigurationGate::Block block (gate);
+                EXPECT_FALSE (block.mayGoThrough());
+            });
         lateBlock.join();
     }
 
