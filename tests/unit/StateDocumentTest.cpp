@@ -49,11 +49,11 @@ std::string sizedTo (size_t size)
 }
 
 // Attributes a0="" a1="" ... of the given number.
-std::string numberedAttributes (int count, const std::string& prefix = "a")
+std::string numberedAttributes (int count)
 {
     std::string attributes;
     for (int i = 0; i < count; ++i)
-        attributes += " " + prefix + std::to_string (i) + "=\"\"";
+        attributes += " a" + std::to_string (i) + "=\"\"";
     return attributes;
 }
 
@@ -161,7 +161,9 @@ TEST (StateDocument, OnlyWellFormedUtf8DocumentsAreTaken)
         { "surrogate ED A0 80", withNote ("\xED\xA0\x80"), refused },
         { "above U+10FFFF: F4 90 80 80", withNote ("\xF4\x90\x80\x80"), refused },
         { "F5 byte", withNote ("\xF5\x80\x80\x80"), refused },
+        { "F8 byte", withNote ("\xF8"), refused },
         { "FF byte", withNote ("\xFF"), refused },
+        { "truncated sequence mid-text", inState (fuzzChild + "\xE2\x82x"), refused },
         { "truncated sequence before a tag", inState (fuzzChild + "\xF0\x9D\x84" + "<a/>"), refused },
         { "ISO-8859-1 declared and written", declaring ("ISO-8859-1", "\xE9"), refused },
         { "U+FFFF, not an XML character", withNote ("\xEF\xBF\xBF"), refused },
@@ -169,6 +171,8 @@ TEST (StateDocument, OnlyWellFormedUtf8DocumentsAreTaken)
         { "repeated value", inState ("<PARAM id=\"fuzz\" value=\"0.1\" value=\"0.9\"/>"), refused },
         { "repeated not-a-number value", inState ("<PARAM id=\"fuzz\" value=\"nan\" value=\"nan\"/>"), refused },
         { "value in both quotes", inState ("<PARAM id=\"fuzz\" value='0.1' value=\"0.1\"/>"), refused },
+        { "repeated id", inState ("<PARAM id=\"fuzz\" id=\"silt\" value=\"0.1\"/>"), refused },
+        { "repeated attribute on the root", declaration + "<state a=\"1\" a=\"2\">" + fuzzChild + "</state>", refused },
         { "repeated attribute on a grandchild", inState (fuzzChild + "<G><H x=\"1\" x=\"1\"/></G>"), refused },
         { "unknown entity in a value", withNote ("&bogus;"), refused },
         { "unknown entity in text", inState (fuzzChild + "&bogus;"), refused },
@@ -176,10 +180,15 @@ TEST (StateDocument, OnlyWellFormedUtf8DocumentsAreTaken)
         { "predefined name in capitals", withNote ("&AMP;"), refused },
         { "predefined name without its semicolon", withNote ("&amp"), refused },
         { "&#0;", withNote ("&#0;"), refused },
+        { "&#x0;", withNote ("&#x0;"), refused },
         { "&#1;, not an XML character", withNote ("&#1;"), refused },
         { "&#xD800;", withNote ("&#xD800;"), refused },
+        { "&#57343; (U+DFFF)", withNote ("&#57343;"), refused },
         { "&#x110000;", withNote ("&#x110000;"), refused },
+        { "&#1114112;", withNote ("&#1114112;"), refused },
         { "&#x; without digits", withNote ("&#x;"), refused },
+        { "&#; without digits", withNote ("&#;"), refused },
+        { "not a hexadecimal digit", withNote ("&#x4G;"), refused },
         { "&#X41; with a capital X", withNote ("&#X41;"), refused },
         { "letter among decimal digits", withNote ("&#6a;"), refused },
         { "numeric reference cut by the end of the text", declaration + "<state>" + fuzzChild + "&#x", refused },
@@ -229,6 +238,8 @@ TEST (StateDocument, ElementsNestNoDeeperThanTheBound)
         { "nesting at the bound, an empty-element tag deepest", nestedTo (stateDocument::maxDepth, "<g/>"), taken },
         { "one level deeper than the bound", nestedTo (stateDocument::maxDepth + 1), refused },
         { "one level deeper, an empty-element tag deepest", nestedTo (stateDocument::maxDepth + 1, "<g/>"), refused },
+        { "one level deeper, white space inside the deepest tags",
+          nestedTo (stateDocument::maxDepth + 1, "<g\n></g\n>"), refused },
         { "open elements up to the size bound", deepAsTheSizeAllows, refused },
     };
 
