@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make ninja-build pkg-config
     juce-modules-source
-    libpng-dev libjpeg-dev zlib1g-dev
+    libpng-dev libjpeg-dev zlib1g-dev libexpat1-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libfreetype-dev libfontconfig1-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev

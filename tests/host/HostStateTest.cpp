@@ -467,6 +467,11 @@ TEST_F (HostileStream, HostileDocumentsChangeNothing)
         { "larger than 32 KiB", documentWith (param ("fuzz", "0.25") + "<x note=\"" + std::string (32 * 1024, 'a') + "\"/>") },
         { "a DOCTYPE", "<!DOCTYPE state [<!ENTITY e \"0.25\">]><state>" + param ("fuzz", "&e;") + "</state>" },
         { "an entity that is not predefined", documentWith ("<PARAM id=\"fuzz\" value=\"&zero;\"/>") },
+        { "a base64 count of -1", documentWith (param ("fuzz", "0.25") + "<x base64:b=\"-1.\"/>") },
+        { "a base64 count of 2^31 - 1", documentWith (param ("fuzz", "0.25") + "<x base64:b=\"2147483647.\"/>") },
+        { "a processing instruction inside the root", documentWith ("<?pi?>" + param ("fuzz", "0.25") + "<?pi?>text") },
+        { "a non-ASCII element name", documentWith (param ("fuzz", "0.25") + "<caf\xC3\xA9/>") },
+        { "text after the root", documentWith (param ("fuzz", "0.25")) + "text" },
     };
 
     for (const auto& c : cases)
@@ -504,6 +509,10 @@ TEST_F (HostileStream, ForeignButSoundDocumentsAreStillTaken)
         { "a character reference", "<PARAM id=\"fuzz\" value=\"0.25\" name=\"&#233;&amp;\"/>", "name=\"&#233;&amp;\"" },
         { "a foreign child with children", param ("fuzz", "0.25") + "<rack><slot n=\"1\"><unit/></slot></rack>",
           "<rack><slot n=\"1\"><unit/></slot></rack>" },
+        { "comments, CDATA and text", "<!-- c -->" + param ("fuzz", "0.25") + "<![CDATA[<x/>]]>text<rack/>",
+          "<rack/>" },
+        { "a base64 value of honest size", "<PARAM id=\"fuzz\" value=\"0.25\" base64:blob=\"3.v3RN\"/>",
+          "base64:blob=\"3.v3RN\"" },
     };
 
     for (const auto& c : cases)

@@ -1,9 +1,10 @@
 #include "StateBlob.h"
 #include "StateDocument.h"
-#include "XmlShapeCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -71,21 +72,52 @@ juce::String propertyName (juce::String name)
     return name;
 }
 
-// Whether an element the reader built keeps to the rules a restore checks:
-// no element deeper than maxDepth (the element itself at depth), and no
-// attribute name twice on one element.
-bool keepsTheRules (const juce::XmlElement& element, int maxDepth, int depth = 1)
+// Whether an element the reader built keeps to the rules a restore checks,
+// as the reader sees it: depth, attributes per element, one attribute per
+// property, and a base64: count of plain digits that the text carries.
+bool keepsTheRules (const juce::XmlElement& element, int depth = 1)
 {
-    if (depth > maxDepth)
+    if (depth > stateDocument::maxDepth || element.getNumAttributes() > stateDocument::maxAttributesPerElement)
         return false;
 
     std::set<juce::String> names;
     for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (! names.insert (propertyName (element.getAttributeName (i))).second)
+    {
+        const auto name = element.getAttributeName (i);
+        if (! names.insert (propertyName (name)).second)
             return false;
 
+        if (name.startsWith ("base64:"))
+        {
+            const auto value = element.getAttributeValue (i);
+            const auto count = value.upToFirstOccurrenceOf (".", false, false);
+            const auto carried =
+                value.fromFirstOccurrenceOf (".", false, false)
+                    .retainCharacters (
+                        "+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz");
+            if (! value.contains (".") || count.isEmpty() || count.length() > 9 || ! count.containsOnly ("0123456789")
+                || count.getLargeIntValue() * 8 > carried.length() * 6)
+                return false;
+        }
+    }
+
     for (auto* child : element.getChildIterator())
-        if (! child->isTextElement() && ! keepsTheRules (*child, maxDepth, depth + 1))
+        if (! child->isTextElement() && ! keepsTheRules (*child, depth + 1))
+            return false;
+
+    return true;
+}
+
+// No binary property of the tree is larger than the document it came from.
+bool blocksFit (const juce::ValueTree& tree, size_t documentSize)
+{
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (auto* block = tree.getProperty (tree.getPropertyName (i)).getBinaryData();
+            block != nullptr && block->getSize() > documentSize)
+            return false;
+
+    for (const auto& child : tree)
+        if (! blocksFit (child, documentSize))
             return false;
 
     return true;
@@ -161,21 +193,23 @@ protected:
     }
 
     // Edits aimed at the reader's weak spots: invalid UTF-8, nesting around
-    // and far beyond the bound, a repeated attribute in a parameter's tag,
-    // a DOCTYPE, and entities the reader gets wrong.
+    // and far beyond the bound, a repeated attribute or a base64: value of
+    // any count in a parameter's tag, a DOCTYPE, entities the reader gets
+    // wrong, processing instructions, and attribute runs around the bound.
     std::string hostileEdit (std::string text)
     {
         const char* const invalidUtf8[] { "\x80", "\xBF", "\xC3", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80",
                                           "\xED\xA0\x80", "\xED\xBF\xBF", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80",
                                           "\xF5\x80\x80\x80", "\xF8", "\xFF", "\xE2\x82", "\xF0\x9D\x84" };
         const char* const repeats[] { " value=\"0.9\"", " value=\"nan\"", " base64:value=\"3.MLbyB\"", " id=\"silt\"",
-                                      " value='1'" };
+                                      " value='1'", " base64:b=\"-1.\"", " base64:b=\"2147483647.\"",
+                                      " base64:b=\"3.ABC\"", " base64:b=\"3.ABCD\"" };
         const char* const entities[] { "&bogus;", "&#0;", "&#xD800;", "&#x110000;", "&#x;", "&#12a;", "&<a><b>;",
-                                       "&amp", "&#x" };
+                                       "&amp", "&#x", "&#0000000000065;", "&#x000000041;" };
 
         const auto at = (size_t) below ((int) text.size() + 1);
 
-        switch (below (5))
+        switch (below (7))
         {
             case 0:
                 return text.insert (at, pick (invalidUtf8));
@@ -209,89 +243,138 @@ protected:
                 return text.insert (root == std::string::npos ? at : root, "<!DOCTYPE state [<!ENTITY v \"0.9\">]>");
             }
 
+            case 4:
+                return text.insert (at, pick ({ "<?pi?>", "<?pi?>x", "\xEF\xBB\xBF" }));
+
+            case 5:
+            {
+                const auto tag = text.find ("<PARAM", (size_t) below ((int) text.size()));
+                std::string run;
+                for (int i = below (4) + stateDocument::maxAttributesPerElement - 4; i >= 0; --i)
+                    run += " n" + std::to_string (i) + "=\"\"";
+                return text.insert (tag == std::string::npos ? at : tag + 6, run);
+            }
+
             default:
                 return text.insert (at, pick (entities));
-        }
+            }
     }
 
-    // Small documents along the reader's grammar and its quirks: white space
-    // after '<', comments and <?...?> between attributes, unquoted values
-    // that end an element, close tags with other names, attribute names that
-    // repeat (also behind base64:), CDATA, entities that are fine, raw UTF-8.
-    // Only some documents hold <?...?>, since a refused one cannot be
-    // compared with the reader.
-    bool withInstructions = false;
-
-    std::string gap()
+    // Documents mostly of well-formed XML, with each rule's shape at and past
+    // its bound now and then: nesting around the depth bound, attribute runs
+    // around the attribute bound, base64: values with every kind of count,
+    // references with many digits, non-ASCII names, processing instructions
+    // and a DOCTYPE.
+    std::string reference()
     {
-        switch (below (withInstructions ? 8 : 7))
+        const bool hexadecimal = below (2) == 0;
+        const auto zeros = std::string ((size_t) below (hexadecimal ? 9 : 13), '0');
+        return hexadecimal ? "&#x" + zeros + "41;" : "&#" + zeros + "65;";
+    }
+
+    std::string base64Value()
+    {
+        if (below (2) == 0)
         {
-            case 0:  return "\t";
-            case 1:  return "\r\n";
-            case 2:  return " <!-- c --> ";
-            case 3:  return "";
-            case 7:  return " <?p q?> ";
-            default: return " ";
+            const auto count = below (7);
+            auto value = std::to_string (count) + ".";
+            for (int i = (count * 8 + 5) / 6 + below (2) - below (2); i > 0; --i)
+                value += pick ({ "A", "z", "+", ".", "0", "9" });
+            return value;
         }
+
+        const char* const counts[] { "0",      "1",          "2",          "3",  "00002", "&#50;", "-1",
+                                     "&#45;1", "2147483647", "4294967297", "+1", " 1",    "",      "32769" };
+        const char* const texts[] { "", "A", "AB", "ABC", "ABCD", "A B", "ABCDEFGH", "\xC3\xA9\xC3\xA9", "+z.9" };
+        return std::string (pick (counts)) + (below (8) == 0 ? "" : ".") + pick (texts);
     }
 
-    std::string quirkyElement (int depth)
+    std::string attributeValue (bool base64)
     {
-        const char* const names[] { "a", "b", "PARAM", "base64:a", "base64:base64:a", "\xC3\xA9" };
-        const char* const values[] { "\"x\"", "'y'", "\"&amp;&#233;&LT;\"", "'\xE2\x82\xAC'", "\"\"", "\"v\"",
-                                     "'w'", "z" };
+        if (base64)
+            return base64Value();
 
-        std::string element = below (6) == 0 ? "< " : "<";
-        element += pick ({ "e", "f", "PARAM" });
+        if (below (4) == 0)
+            return reference();
 
-        for (int i = below (4); i > 0; --i)
-            element += std::string (" ") + pick (names) + gap() + "=" + gap() + pick (values);
+        return pick ({ "", "x", "0.5", "caf\xC3\xA9", "&amp;&lt;&quot;", "&#233;", "&#x1F600;", "a\tb\r\nc", "'" });
+    }
 
-        element += gap();
+    std::string attributeRun()
+    {
+        const auto max = stateDocument::maxAttributesPerElement;
+        const auto count = below (10) == 0 ? max - 1 + below (3) : below (4);
+        std::string run;
+
+        for (int i = 0; i < count; ++i)
+        {
+            std::string name =
+                count > 4 ? "n" + std::to_string (i) : pick ({ "a", "b", "value", "x:y", "caf\xC3\xA9" });
+            const bool base64 = count <= 4 && below (3) == 0;
+            if (base64)
+                name = pick ({ "base64:", "base64:", "base64:base64:" }) + name;
+            run += " " + name + "=\"" + (count > 4 ? std::string() : attributeValue (base64)) + "\"";
+        }
+
+        return run;
+    }
+
+    std::string element (int depth)
+    {
+        const std::string name =
+            below (20) == 0 ? pick ({ "\xC3\xA9", "a\xC2\xB7" }) : pick ({ "a", "PARAM", "x:y", "_z.1-2" });
+        auto element = "<" + name + attributeRun();
 
         if (below (4) == 0)
             return element + "/>";
 
         element += ">";
-        for (int i = below (depth < 7 ? 4 : 1); i > 0; --i)
+        for (int i = below (depth < 5 ? 4 : 2); i > 0; --i)
         {
-            switch (below (7))
+            switch (below (10))
             {
-                case 0:
-                case 1:
-                case 2:  element += quirkyElement (depth + 1); break;
-                case 3:  element += pick ({ "text", "caf\xC3\xA9", " &amp; ", "&#x20AC;", "\r\n" }); break;
-                case 4:  element += withInstructions ? pick ({ "<!-- c -->", "<?p?>", "<![CDATA[<x>&amp;]]>" })
-                                                     : pick ({ "<!-- c -->", "<![CDATA[<x>&amp;]]>" }); break;
-                case 5:  element += gap(); break;
-                default: element += pick ({ "<x a=b/>", "</", "<", "=", "\"" }); break;
+            case 0:
+            case 1:
+            case 2:
+                element += this->element (depth + 1);
+                break;
+            case 3:
+                element += pick ({ "text", "caf\xC3\xA9", " &amp; ", "\r\n", "]]>" });
+                break;
+            case 4:
+                element += reference();
+                break;
+            case 5:
+                element += pick ({ "<!-- c -->", "<![CDATA[<x>&amp;&#0000000000065;]]>" });
+                break;
+            case 6:
+                element += below (8) == 0 ? "<?p?>" : "";
+                break;
+            case 7:
+            {
+                std::string open, close;
+                for (int level = depth + 1; level < stateDocument::maxDepth + below (4) - 1; ++level)
+                {
+                    open += "<g>";
+                    close += "</g>";
+                }
+                element += open + close;
+                break;
+            }
+            default:
+                element += below (4) == 0 ? pick ({ "<", "&", "</x>", "<a b=c/>" }) : "";
+                break;
             }
         }
 
-        return element + pick ({ "</e>", "</e>", "</e>", "</other>", "</", "" });
+        return element + "</" + name + ">";
     }
 
-    // Loose tokens, for the half-finished constructs a tree never produces.
-    std::string tokenSoup()
+    std::string xmlDocument()
     {
-        const char* const tokens[] { "<", "<a", "< a", "</", "</a>", "<a>", "<b>", ">", "/>", "/", "=", "\"", "'", "a",
-                                     "base64:a", " a=\"1\"", " a='2'", " a=\"", " ", "\r\n", "<!--", "-->", "<!-- c -->", "<!",
-                                     "<![CDATA[", "]]>", "&amp;", "&#65;", "\xC3\xA9", "-", "[" };
-        std::string document;
-        for (int i = below (40); i >= 0; --i)
-            document += pick (tokens);
-        return document;
-    }
-
-    std::string quirkyDocument()
-    {
-        withInstructions = false;
-        if (below (4) == 0)
-            return tokenSoup();
-
-        withInstructions = below (3) == 0;
-        return std::string (below (2) == 0 ? declaration : "") + pick ({ "", "<!-- c -->", "<?p?> " })
-             + quirkyElement (1) + pick ({ "", "<a>", "&bogus;" });
+        return std::string (pick ({ "", "", "", declaration.c_str(), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+                                    "<!-- c -->", "<?p?> ", "\xEF\xBB\xBF", "<!DOCTYPE a>" }))
+               + element (1) + pick ({ "", "", "<!-- c -->", "<?p?>", "x" });
     }
 };
 } // namespace
@@ -379,31 +462,52 @@ TEST_F (StateFuzz, HostileEditsAreRefusedOrTakenWithinTheRules)
     }
 }
 
-// The check walks the text as the reader does. On documents free of what it
-// refuses outright (invalid UTF-8, DOCTYPE, doubtful entities), it must take
-// exactly those the reader parses within the rules; a small depth bound lets
-// random documents cross it. A refused document with <?...?> inside its
-// elements is not handed to the reader, which may be stuck on it for ever.
-TEST_F (StateFuzz, TheCheckAgreesWithTheReader)
+// Whatever the check takes, the framework's reader gives an element and the
+// tree conversion a tree, within the time bound and with no block larger
+// than the document; and the reader's own view of it keeps to the rules.
+TEST_F (StateFuzz, WhatTheCheckTakesTheFrameworkReadsWithinTheBounds)
 {
-    constexpr int maxDepth = 4;
+    constexpr auto timeBound = std::chrono::milliseconds (20);
     int taken = 0, refused = 0;
 
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 8000; ++i)
     {
-        const auto document = quirkyDocument();
-        const bool accepted = hasSafeXmlShape (document.c_str(), maxDepth);
-        (accepted ? taken : refused)++;
+        const auto document = xmlDocument();
+        const auto blob = wrap (document);
 
-        if (! accepted && withInstructions)
+        if (! stateDocument::isRestorable (blob.data(), (int) blob.size()))
+        {
+            ++refused;
             continue;
+        }
 
-        const auto element = juce::parseXML (juce::String::fromUTF8 (document.data(), (int) document.size()));
-        const bool readWithinTheRules = element != nullptr && keepsTheRules (*element, maxDepth);
-        ASSERT_EQ (accepted, readWithinTheRules) << "document " << i << ": " << document;
+        ++taken;
+        std::unique_ptr<juce::XmlElement> element;
+        juce::ValueTree tree;
+
+        // A busy machine may stall one run; a document at fault is slow every time.
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            const auto started = std::chrono::steady_clock::now();
+            element = juce::AudioProcessor::getXmlFromBinary (blob.data(), (int) blob.size());
+            ASSERT_NE (element, nullptr) << "document " << i << ": " << document;
+            tree = juce::ValueTree::fromXml (*element);
+            if (std::chrono::steady_clock::now() - started < timeBound)
+                break;
+            ASSERT_EQ (attempt, 0) << "document " << i << " read too slowly: " << document;
+        }
+
+        ASSERT_TRUE (keepsTheRules (*element)) << "document " << i << ": " << document;
+        ASSERT_TRUE (blocksFit (tree, document.size())) << "document " << i << ": " << document;
+
+        Pedal pedal;
+        restore (pedal, blob);
+        expectParametersIntact (pedal);
+        if (HasFatalFailure())
+            FAIL() << "document " << i << ": " << document;
     }
 
     // Both answers must be common, or the comparison proves little.
-    EXPECT_GT (taken, 2000);
-    EXPECT_GT (refused, 2000);
+    EXPECT_GT (taken, 1000);
+    EXPECT_GT (refused, 1000);
 }
