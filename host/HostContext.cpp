@@ -1,5 +1,7 @@
 #include "HostContext.h"
 
+#include <utility>
+
 namespace host
 {
 tresult PLUGIN_API HostContext::queryInterface (const TUID iid, void** obj)
