@@ -13,6 +13,7 @@ packages=(
     xvfb xauth
     libxtst-dev
     libcairo2-dev fonts-dejavu-core
+    clang libclang-rt-14-dev
 )
 
 missing=()
