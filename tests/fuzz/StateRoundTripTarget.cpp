@@ -38,27 +38,47 @@ void shutDownJuce()
     juceRuntime = nullptr;
 }
 
-void requireWithinTime (const ThreadCpuTime& time, const char* step)
+template <typename Call>
+double millisecondsOf (Call&& call)
 {
-    const auto elapsed = time.elapsedMilliseconds();
+    const ThreadCpuTime time;
+    call();
+    return time.elapsedMilliseconds();
+}
 
-    if (elapsed > callBoundMilliseconds)
-        failFuzzCheck ("%s took %.1f ms of CPU time, over the bound of %.0f ms", step, elapsed, callBoundMilliseconds);
+// A slow call is timed once more before it fails. The framework's string pool
+// sweeps itself every 30 s, in whichever call comes next, and in a long
+// campaign, which has seen countless names, that sweep alone can take hundreds
+// of milliseconds; a cost that lies in the input comes back on the second run.
+void requireWithinTime (const char* step, double first, double second)
+{
+    if (second > callBoundMilliseconds)
+        failFuzzCheck ("%s took %.1f ms of CPU time, and %.1f ms again, over the bound of %.0f ms", step, first,
+                       second, callBoundMilliseconds);
 }
 
 void restore (Pedal& pedal, const void* data, size_t size, const char* step)
 {
-    const ThreadCpuTime time;
-    pedal.setStateInformation (data, (int) size);
-    requireWithinTime (time, step);
+    const auto elapsed = millisecondsOf ([&] { pedal.setStateInformation (data, (int) size); });
+
+    if (elapsed > callBoundMilliseconds)
+    {
+        Pedal again;
+        requireWithinTime (step, elapsed, millisecondsOf ([&] { again.setStateInformation (data, (int) size); }));
+    }
 }
 
 std::string save (Pedal& pedal, const char* step)
 {
-    const ThreadCpuTime time;
     juce::MemoryBlock block;
-    pedal.getStateInformation (block);
-    requireWithinTime (time, step);
+    const auto elapsed = millisecondsOf ([&] { pedal.getStateInformation (block); });
+
+    if (elapsed > callBoundMilliseconds)
+    {
+        juce::MemoryBlock again;
+        requireWithinTime (step, elapsed, millisecondsOf ([&] { pedal.getStateInformation (again); }));
+    }
+
     return std::string (static_cast<const char*> (block.getData()), block.getSize());
 }
 

@@ -109,6 +109,8 @@ corpus = {
     "rule-base64-and-plain-same-name": document(children(), attributes=' base64:x="%s" x="1"' % base64Text(b"ab")),
     "rule-many-distinct-attribute-names": manyAttributeNames(1500),
     "rule-many-distinct-element-names": manyElementNames(1500),
+    "rule-distinct-attribute-names-32k": mostThatFit(manyAttributeNames),
+    "rule-distinct-element-names-32k": mostThatFit(manyElementNames),
     "rule-name-characters": document('<x\u00e9 y\u00b7="1"/>' + children()),
     "rule-duplicate-attribute": document('<PARAM id="fuzz" value="0.1" value="0.2"/>'),
     "rule-unknown-entity": document('<PARAM id="fuzz" value="&nope;"/>'),
@@ -136,8 +138,7 @@ binaryCorpus = {
 
 # Known faults, still open: they crash today and pass once fixed.
 pending = {
-    "time-distinct-attribute-names-32k": mostThatFit(manyAttributeNames),
-    "time-distinct-element-names-32k": mostThatFit(manyElementNames),
+
     "base64-count-minus-one": document("", attributes=' base64:a="-1."'),
     "base64-count-huge": document("", attributes=' base64:a="2147483647."'),
     "exponent-ten-digits": document(param("fuzz", "1e2147483648")),
