@@ -1,6 +1,8 @@
 #include "HostContext.h"
 #include "HostMessage.h"
 
+#include <utility>
+
 namespace host
 {
 tresult PLUGIN_API HostContext::queryInterface (const TUID iid, void** obj)

@@ -14,6 +14,7 @@ packages=(
     libxtst-dev
     libelf-dev
     libcairo2-dev fonts-dejavu-core
+    clang libclang-rt-14-dev
 )
 
 missing=()

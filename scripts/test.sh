@@ -2,7 +2,9 @@
 # Installs what is missing, then builds and runs the whole test suite through
 # CTest twice, under a virtual X display for the window tests: in Release
 # (build/), then with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-sanitize/). Fails if either run fails.
+# (build-sanitize/). Then the fuzz targets, built with clang under the same
+# sanitizers (build-fuzz/), replay their seed corpora and run a short
+# campaign each. Fails if any of the three runs fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -66,8 +68,19 @@ if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2> /dev/null || echo 28)" -gt 28 ]; then
 fi
 runSuite build-sanitize "${launcher[@]}" || failed+=("sanitizers")
 
+echo "=== Fuzzing"
+# libFuzzer comes with clang, which compiles the whole tree again, the
+# framework too, with the fuzzer's coverage and the same sanitizers and
+# options as above. Only the fuzz targets are built; the tree's only tests
+# are theirs. Pedal needs no display here.
+cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizeFlags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizeFlags" \
+    -DVELMORA_FUZZ=ON -DBUILD_TESTING=OFF -DVELMORA_BENCHMARKS=OFF > /dev/null
+cmake --build build-fuzz -j "$jobs" --target velmora_fuzz_state velmora_fuzz_stream
+(cd build-fuzz && "${launcher[@]}" ctest --output-on-failure -j "$jobs") || failed+=("fuzzing")
+
 if [ ${#failed[@]} -ne 0 ]; then
     echo "Tests failed: ${failed[*]}" >&2
     exit 1
 fi
-echo "All tests passed, in Release and under the sanitizers."
+echo "All tests passed, in Release, under the sanitizers and in the fuzz run."
