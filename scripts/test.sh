@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite through
-# CTest twice, under a virtual X display for the window tests: in Release
-# (build/), then with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-sanitize/). Then the fuzz targets, built with clang under the same
-# sanitizers (build-fuzz/), replay their seed corpora and run a short
-# campaign each. Fails if any of the three runs fails.
+# Installs what is missing, then builds and runs the test suite through CTest
+# in four trees, under a virtual X display for the window tests: the whole
+# suite in Release (build/) and with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-sanitize/), the host tests under
+# ThreadSanitizer (build-tsan/), and the fuzz targets, built with clang under
+# ASan and UBSan (build-fuzz/), which replay their seed corpora and run a
+# short campaign each. Fails if any of the four runs fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,12 +18,19 @@ jobs="$(nproc)"
 # generator it was made with.
 export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 
-# Runs the suite of a build tree; anything after the tree goes before the run.
+# Runs the suite of a build tree; what follows the tree goes before the run,
+# up to a "-R PATTERN" that picks the tests.
 runSuite()
 {
     local tree="$1"
     shift
-    (cd "$tree" && "$@" xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$jobs")
+    local launch=() filter=()
+    while [ $# -gt 0 ] && [ "$1" != "-R" ]; do
+        launch+=("$1")
+        shift
+    done
+    filter=("$@")
+    (cd "$tree" && "${launch[@]}" xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$jobs" "${filter[@]}")
 }
 
 failed=()
@@ -68,6 +76,17 @@ if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2> /dev/null || echo 28)" -gt 28 ]; then
 fi
 runSuite build-sanitize "${launcher[@]}" || failed+=("sanitizers")
 
+echo "=== ThreadSanitizer"
+# The module and the host tests again, under ThreadSanitizer: the tests that
+# drive the module from several threads (a host that reconfigures while it
+# processes, the window's timer beside the audio) must show no data race.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizeFlags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizeFlags" \
+    -DVELMORA_SANITIZE=thread -DVELMORA_BENCHMARKS=OFF > /dev/null
+cmake --build build-tsan -j "$jobs" --target Velmora_VST3 velmora_host_tests
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+runSuite build-tsan "${launcher[@]}" -R '^host\.' || failed+=("threads")
+
 echo "=== Fuzzing"
 # libFuzzer comes with clang, which compiles the whole tree again, the
 # framework too, with the fuzzer's coverage and the same sanitizers and
@@ -83,4 +102,4 @@ if [ ${#failed[@]} -ne 0 ]; then
     echo "Tests failed: ${failed[*]}" >&2
     exit 1
 fi
-echo "All tests passed, in Release, under the sanitizers and in the fuzz run."
+echo "All tests passed, in Release, under the sanitizers, under ThreadSanitizer and in the fuzz run."
