@@ -1,9 +1,9 @@
+#include "../fuzz/ThreadCpuTime.h"
 #include "StateBlob.h"
 #include "StateDocument.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <random>
 #include <set>
@@ -467,7 +467,13 @@ TEST_F (StateFuzz, HostileEditsAreRefusedOrTakenWithinTheRules)
 // than the document; and the reader's own view of it keeps to the rules.
 TEST_F (StateFuzz, WhatTheCheckTakesTheFrameworkReadsWithinTheBounds)
 {
-    constexpr auto timeBound = std::chrono::milliseconds (20);
+    // In the CPU time of this thread, which a busy machine does not stretch;
+    // AddressSanitizer makes every allocation several times dearer.
+   #if defined(__SANITIZE_ADDRESS__)
+    constexpr double timeBoundMs = 100.0;
+   #else
+    constexpr double timeBoundMs = 20.0;
+   #endif
     int taken = 0, refused = 0;
 
     for (int i = 0; i < 8000; ++i)
@@ -485,14 +491,14 @@ TEST_F (StateFuzz, WhatTheCheckTakesTheFrameworkReadsWithinTheBounds)
         std::unique_ptr<juce::XmlElement> element;
         juce::ValueTree tree;
 
-        // A busy machine may stall one run; a document at fault is slow every time.
+        // A cache or the name pool's sweep may slow one run; a document at fault is slow every time.
         for (int attempt = 0; attempt < 2; ++attempt)
         {
-            const auto started = std::chrono::steady_clock::now();
+            const ThreadCpuTime reading;
             element = juce::AudioProcessor::getXmlFromBinary (blob.data(), (int) blob.size());
             ASSERT_NE (element, nullptr) << "document " << i << ": " << document;
             tree = juce::ValueTree::fromXml (*element);
-            if (std::chrono::steady_clock::now() - started < timeBound)
+            if (reading.elapsedMilliseconds() < timeBoundMs)
                 break;
             ASSERT_EQ (attempt, 0) << "document " << i << " read too slowly: " << document;
         }
