@@ -26,65 +26,43 @@ tresult PLUGIN_API HostAttributeList::queryInterface (const TUID iid, void** obj
     return answer (this, static_cast<Vst::IAttributeList*> (this), iid, obj);
 }
 
-uint32 PLUGIN_API HostAttributeList::addRef() { return ++refCount; }
-
-uint32 PLUGIN_API HostAttributeList::release()
-{
-    const auto remaining = --refCount;
-    if (remaining == 0)
-        delete this;
-    return remaining;
-}
-
-template <typename Value>
-const Value* HostAttributeList::find (AttrID id) const
+template <typename Type>
+const Type* HostAttributeList::find (AttrID id) const
 {
     if (id == nullptr)
         return nullptr;
     const auto found = values.find (id);
-    return found != values.end() ? std::get_if<Value> (&found->second) : nullptr;
+    return found != values.end() ? std::get_if<Type> (&found->second) : nullptr;
 }
 
-tresult PLUGIN_API HostAttributeList::setInt (AttrID id, int64 value)
+tresult HostAttributeList::store (AttrID id, Value value)
 {
     if (id == nullptr)
         return kInvalidArgument;
-    values[id] = value;
+    values[id] = std::move (value);
     return kResultOk;
 }
 
-tresult PLUGIN_API HostAttributeList::getInt (AttrID id, int64& value)
+template <typename Type>
+tresult HostAttributeList::fetch (AttrID id, Type& value) const
 {
-    const auto* found = find<int64> (id);
+    const auto* found = find<Type> (id);
     if (found == nullptr)
         return kResultFalse;
     value = *found;
     return kResultOk;
 }
 
-tresult PLUGIN_API HostAttributeList::setFloat (AttrID id, double value)
-{
-    if (id == nullptr)
-        return kInvalidArgument;
-    values[id] = value;
-    return kResultOk;
-}
-
-tresult PLUGIN_API HostAttributeList::getFloat (AttrID id, double& value)
-{
-    const auto* found = find<double> (id);
-    if (found == nullptr)
-        return kResultFalse;
-    value = *found;
-    return kResultOk;
-}
+tresult PLUGIN_API HostAttributeList::setInt (AttrID id, int64 value) { return store (id, value); }
+tresult PLUGIN_API HostAttributeList::getInt (AttrID id, int64& value) { return fetch (id, value); }
+tresult PLUGIN_API HostAttributeList::setFloat (AttrID id, double value) { return store (id, value); }
+tresult PLUGIN_API HostAttributeList::getFloat (AttrID id, double& value) { return fetch (id, value); }
 
 tresult PLUGIN_API HostAttributeList::setString (AttrID id, const Vst::TChar* string)
 {
-    if (id == nullptr || string == nullptr)
+    if (string == nullptr)
         return kInvalidArgument;
-    values[id] = std::u16string (reinterpret_cast<const char16_t*> (string));
-    return kResultOk;
+    return store (id, std::u16string (reinterpret_cast<const char16_t*> (string)));
 }
 
 tresult PLUGIN_API HostAttributeList::getString (AttrID id, Vst::TChar* string, uint32 sizeInBytes)
@@ -103,11 +81,10 @@ tresult PLUGIN_API HostAttributeList::getString (AttrID id, Vst::TChar* string, 
 
 tresult PLUGIN_API HostAttributeList::setBinary (AttrID id, const void* data, uint32 sizeInBytes)
 {
-    if (id == nullptr || (data == nullptr && sizeInBytes > 0))
+    if (data == nullptr && sizeInBytes > 0)
         return kInvalidArgument;
     const auto* bytes = static_cast<const uint8*> (data);
-    values[id] = std::vector<uint8> (bytes, bytes + sizeInBytes);
-    return kResultOk;
+    return store (id, std::vector<uint8> (bytes, bytes + sizeInBytes));
 }
 
 tresult PLUGIN_API HostAttributeList::getBinary (AttrID id, const void*& data, uint32& sizeInBytes)
@@ -128,15 +105,5 @@ HostMessage::HostMessage()
 tresult PLUGIN_API HostMessage::queryInterface (const TUID iid, void** obj)
 {
     return answer (this, static_cast<Vst::IMessage*> (this), iid, obj);
-}
-
-uint32 PLUGIN_API HostMessage::addRef() { return ++refCount; }
-
-uint32 PLUGIN_API HostMessage::release()
-{
-    const auto remaining = --refCount;
-    if (remaining == 0)
-        delete this;
-    return remaining;
 }
 } // namespace host

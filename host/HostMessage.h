@@ -10,12 +10,10 @@
 namespace host
 {
 // The attributes of a message, as a plug-in fills and reads them.
-class HostAttributeList final : public Vst::IAttributeList
+class HostAttributeList final : public HostShared<Vst::IAttributeList>
 {
 public:
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
-    uint32 PLUGIN_API addRef() override;
-    uint32 PLUGIN_API release() override;
 
     tresult PLUGIN_API setInt (AttrID id, int64 value) override;
     tresult PLUGIN_API getInt (AttrID id, int64& value) override;
@@ -27,34 +25,34 @@ public:
     tresult PLUGIN_API getBinary (AttrID id, const void*& data, uint32& sizeInBytes) override;
 
 private:
-    template <typename Value>
-    const Value* find (AttrID id) const;
-
     using Value = std::variant<int64, double, std::u16string, std::vector<uint8>>;
+
+    template <typename Type>
+    const Type* find (AttrID id) const;
+
+    tresult store (AttrID id, Value value);
+
+    template <typename Type>
+    tresult fetch (AttrID id, Type& value) const;
+
     std::map<std::string, Value> values;
-    std::atomic<uint32> refCount { 1 };
 };
 
 // A message between the plug-in's two halves: made by the host when the
 // plug-in asks for one, deleted by its last release.
-class HostMessage final : public Vst::IMessage
+class HostMessage final : public HostShared<Vst::IMessage>
 {
 public:
     HostMessage();
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
-    uint32 PLUGIN_API addRef() override;
-    uint32 PLUGIN_API release() override;
 
     FIDString PLUGIN_API getMessageID() override { return id.c_str(); }
     void PLUGIN_API setMessageID (FIDString newId) override { id = newId != nullptr ? newId : ""; }
     Vst::IAttributeList* PLUGIN_API getAttributes() override { return attributes.get(); }
 
 private:
-    ~HostMessage() = default;
-
     std::string id;
     Ptr<HostAttributeList> attributes;
-    std::atomic<uint32> refCount { 1 };
 };
 } // namespace host

@@ -33,6 +33,31 @@ struct HostOwned
     std::atomic<int> refCount { 1 };
 };
 
+// A host object handed to the plug-in for keeps (a message it asked for):
+// deleted by its last release, whoever holds it.
+template <typename Interface>
+class HostShared : public Interface
+{
+public:
+    uint32 PLUGIN_API addRef() override { return ++refCount; }
+
+    uint32 PLUGIN_API release() override
+    {
+        const auto remaining = --refCount;
+
+        if (remaining == 0)
+            delete this;
+
+        return remaining;
+    }
+
+protected:
+    virtual ~HostShared() = default;
+
+private:
+    std::atomic<uint32> refCount { 1 };
+};
+
 #define VELMORA_HOST_REFCOUNT                                           \
     uint32 PLUGIN_API addRef() override  { return addRefImpl(); }      \
     uint32 PLUGIN_API release() override { return releaseImpl(); }
