@@ -78,7 +78,10 @@ public:
 
         *obj = nullptr;
 
-        if (cid == nullptr || iid == nullptr)
+        // An all-zero interface id is no id at all.
+        static constexpr TUID noId {};
+
+        if (cid == nullptr || iid == nullptr || std::memcmp (iid, noId, sizeof (TUID)) == 0)
             return kInvalidArgument;
 
         const auto isComponent = std::memcmp (cid, componentClass, sizeof (TUID)) == 0;

@@ -27,6 +27,12 @@ TEST (FactoryMisuse, NullArgumentsOfCreateInstanceAreRefused)
     EXPECT_EQ (object, nullptr);
 
     EXPECT_EQ (factory->createInstance (component.cid, Vst::IComponent::iid, nullptr), kInvalidArgument);
+
+    // An all-zero interface id is no id at all, as the framework has always answered.
+    const TUID noId {};
+    object = reinterpret_cast<void*> (0x1);
+    EXPECT_EQ (factory->createInstance (component.cid, noId, &object), kInvalidArgument);
+    EXPECT_EQ (object, nullptr);
 }
 
 TEST (FactoryMisuse, ClassIndicesOutsideTheListAreRefused)
